@@ -1,0 +1,78 @@
+#pragma once
+// Scene-graph objects: every object placed in a scene, with a name, a local and a world transform,
+// a bound, flags and the properties it hands down to its subtree.
+
+#include <string>
+#include <vector>
+
+#include "platform/NiMath.h"
+#include "platform/NiObject.h"
+#include "platform/NiProperty.h"
+
+class NiNode;
+
+class NiAVObject : public NiObject {
+    NI_DECLARE_RTTI
+public:
+    NiAVObject() = default;
+    NiAVObject(const NiAVObject& other);
+
+    const std::string& GetName() const { return mName; }
+    void SetName(const std::string& name) { mName = name; }
+
+    NiNode* GetParent() const { return mParent; }
+
+    // Local transform, relative to the parent.
+    const Mat3& GetRotate() const { return mLocal.rotate; }
+    void SetRotate(const Mat3& r) { mLocal.rotate = r; }
+    const Vec3& GetTranslate() const { return mLocal.translate; }
+    void SetTranslate(const Vec3& t) { mLocal.translate = t; }
+    float GetScale() const { return mLocal.scale; }
+    void SetScale(float s) { mLocal.scale = s; }
+    const NiTransform& GetLocalTransform() const { return mLocal; }
+    void SetLocalTransform(const NiTransform& t) { mLocal = t; }
+
+    // World transform, valid after the last Update of this object or an ancestor.
+    const NiTransform& GetWorldTransform() const { return mWorld; }
+    const Mat3& GetWorldRotate() const { return mWorld.rotate; }
+    const Vec3& GetWorldTranslate() const { return mWorld.translate; }
+    float GetWorldScale() const { return mWorld.scale; }
+    const NiBound& GetWorldBound() const { return mWorldBound; }
+
+    // Hidden objects are left out of rendering (with their subtree); app-culled likewise, set by the game.
+    bool GetHidden() const { return mHidden; }
+    void SetHidden(bool hidden) { mHidden = hidden; }
+    bool GetAppCulled() const { return mAppCulled; }
+    void SetAppCulled(bool culled) { mAppCulled = culled; }
+
+    // Properties: at most one of each kind; attaching a kind that is present replaces it.
+    void AttachProperty(NiProperty* property);
+    void DetachProperty(NiProperty* property);
+    void DetachAllProperties() { mProperties.clear(); }
+    NiProperty* GetProperty(NiProperty::Type type) const;
+    const std::vector<RefPtr<NiProperty>>& GetProperties() const { return mProperties; }
+
+    // Recomputes world transforms and bounds of this object and its subtree at the given time.
+    virtual void Update(float time);
+    // Finds the object of this name in this subtree (this object included); null when none.
+    virtual NiAVObject* GetObjectByName(const std::string& name);
+    // Copy of this object; nodes copy their subtree.
+    virtual RefPtr<NiAVObject> Clone() const;
+
+    // The bound in the object's own frame (geometry answers its vertex sphere).
+    virtual NiBound GetModelBound() const { return {}; }
+
+protected:
+    friend class NiNode;
+    void UpdateWorldTransform();
+    virtual void UpdateWorldBound();
+
+    std::string mName;
+    NiNode* mParent = nullptr;
+    NiTransform mLocal;
+    NiTransform mWorld;
+    NiBound mWorldBound;
+    bool mHidden = false;
+    bool mAppCulled = false;
+    std::vector<RefPtr<NiProperty>> mProperties;
+};

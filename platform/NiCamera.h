@@ -1,0 +1,35 @@
+#pragma once
+// Camera: looks along its local +x axis with local +y up (local +z to the right).
+
+#include "platform/NiAVObject.h"
+
+struct NiFrustum {
+    float left = -0.5f, right = 0.5f, top = 0.375f, bottom = -0.375f;  // at distance 1
+    float nearDist = 1.0f, farDist = 1000.0f;
+};
+
+// Viewport in fractions of the back buffer: left, right, top, bottom (top 1 is the top edge).
+struct NiViewport {
+    float left = 0.0f, right = 1.0f, top = 1.0f, bottom = 0.0f;
+};
+
+class NiCamera : public NiAVObject {
+    NI_DECLARE_RTTI
+public:
+    const NiFrustum& GetFrustum() const { return mFrustum; }
+    void SetFrustum(const NiFrustum& f) { mFrustum = f; }
+    const NiViewport& GetViewport() const { return mViewport; }
+    void SetViewport(const NiViewport& v) { mViewport = v; }
+    RefPtr<NiAVObject> Clone() const override { return new NiCamera(*this); }
+
+    // Sets the local rotation so that the camera at its local position looks at the point with world
+    // up as near to 'up' as possible (assumes no rotated parent).
+    void LookAt(const Vec3& target, const Vec3& up = Vec3::UNIT_Y);
+    Vec3 GetWorldDirection() const { return mWorld.rotate.GetColumn(0); }
+    Vec3 GetWorldUpVector() const { return mWorld.rotate.GetColumn(1); }
+    Vec3 GetWorldRightVector() const { return mWorld.rotate.GetColumn(2); }
+
+private:
+    NiFrustum mFrustum;
+    NiViewport mViewport;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// Interior scene-graph node holding children.
+
+#include "platform/NiAVObject.h"
+
+class NiNode : public NiAVObject {
+    NI_DECLARE_RTTI
+public:
+    NiNode() = default;
+    NiNode(const NiNode& other);
+    ~NiNode() override;
+
+    // Attaches the child at the end (detaching it from its old parent first).
+    void AttachChild(NiAVObject* child);
+    // Detaches the child; answers a reference that keeps it alive for the caller.
+    RefPtr<NiAVObject> DetachChild(NiAVObject* child);
+    void DetachAllChildren();
+    size_t GetChildCount() const { return mChildren.size(); }
+    NiAVObject* GetAt(size_t i) const { return i < mChildren.size() ? mChildren[i].Get() : nullptr; }
+    const std::vector<RefPtr<NiAVObject>>& GetChildren() const { return mChildren; }
+
+    void Update(float time) override;
+    NiAVObject* GetObjectByName(const std::string& name) override;
+    RefPtr<NiAVObject> Clone() const override;
+
+protected:
+    void UpdateWorldBound() override;
+    // Called by Update before the world transform is computed; animation nodes pose themselves here.
+    virtual void UpdateLocal(float time) {}
+
+    std::vector<RefPtr<NiAVObject>> mChildren;
+};

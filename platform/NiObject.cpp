@@ -1,0 +1,3 @@
+#include "platform/NiObject.h"
+
+const NiRTTI NiObject::ms_RTTI("NiObject", nullptr);

@@ -1,0 +1,130 @@
+#pragma once
+// Render properties attached to scene objects and inherited down the tree.
+
+#include <string>
+
+#include "platform/NiMath.h"
+#include "platform/NiImage.h"
+#include "platform/NiObject.h"
+
+class NiProperty : public NiObject {
+    NI_DECLARE_RTTI
+public:
+    enum Type { ALPHA, ZBUFFER, TEXTURE, TEXTURE_MODE, VERTEX_COLOR, MATERIAL, FOG, TRANSPARENT, WIREFRAME, TYPE_COUNT };
+    virtual Type GetType() const = 0;
+    virtual RefPtr<NiProperty> Clone() const = 0;
+    // Renderers compare this counter to know when a property's values changed.
+    uint32_t GetRevision() const { return mRevision; }
+    void MarkChanged() { ++mRevision; }
+
+private:
+    uint32_t mRevision = 0;
+};
+
+// Blending and alpha test. Blend factors use the engine's numbering:
+// 0 one, 1 zero, 2 source colour, 3 inverse source colour, 4 destination colour,
+// 5 inverse destination colour, 6 source alpha, 7 inverse source alpha,
+// 8 destination alpha, 9 inverse destination alpha, 10 source alpha saturate.
+class NiAlphaProperty : public NiProperty {
+    NI_DECLARE_RTTI
+public:
+    Type GetType() const override { return ALPHA; }
+    RefPtr<NiProperty> Clone() const override { return new NiAlphaProperty(*this); }
+    bool blending = false;
+    int srcFactor = 6;
+    int destFactor = 7;
+    bool alphaTest = false;
+    // Alpha test function: 0 always, 1 less, 2 equal, 3 less-equal, 4 greater, 5 not-equal, 6 greater-equal, 7 never.
+    int testFunction = 4;
+    uint8_t testReference = 0;
+};
+
+class NiZBufferProperty : public NiProperty {
+    NI_DECLARE_RTTI
+public:
+    Type GetType() const override { return ZBUFFER; }
+    RefPtr<NiProperty> Clone() const override { return new NiZBufferProperty(*this); }
+    bool test = true;
+    bool write = true;
+};
+
+// The image a shape is textured with; the file name is kept even when the image could not be read.
+class NiTextureProperty : public NiProperty {
+    NI_DECLARE_RTTI
+public:
+    Type GetType() const override { return TEXTURE; }
+    RefPtr<NiProperty> Clone() const override { return new NiTextureProperty(*this); }
+    NiImage* GetImage() const { return mImage; }
+    void SetImage(NiImage* image) { mImage = image; MarkChanged(); }
+    const std::string& GetFileName() const { return mFileName; }
+    void SetFileName(const std::string& name) { mFileName = name; }
+
+private:
+    RefPtr<NiImage> mImage;
+    std::string mFileName;
+};
+
+// How a texture is applied and filtered. Mode fields: apply mode (3 modulate, 2 decal, 1 replace...),
+// filter (0 nearest, 1 bilinear, 2 trilinear: the Interpolation option) and a third engine mode field.
+class NiTextureModeProperty : public NiProperty {
+    NI_DECLARE_RTTI
+public:
+    Type GetType() const override { return TEXTURE_MODE; }
+    RefPtr<NiProperty> Clone() const override { return new NiTextureModeProperty(*this); }
+    int applyMode = 3;
+    int filterMode = 2;
+    int thirdMode = 3;
+};
+
+// Vertex colour use: mode 0 ignore vertex colours, 1 use them as emissive/diffuse colour, 2 ambient+diffuse.
+class NiVertexColorProperty : public NiProperty {
+    NI_DECLARE_RTTI
+public:
+    Type GetType() const override { return VERTEX_COLOR; }
+    RefPtr<NiProperty> Clone() const override { return new NiVertexColorProperty(*this); }
+    int mode = 0;
+    // Lighting mode: 0 emissive only, 1 emissive + ambient + diffuse.
+    int lightingMode = 1;
+};
+
+class NiMaterialProperty : public NiProperty {
+    NI_DECLARE_RTTI
+public:
+    Type GetType() const override { return MATERIAL; }
+    RefPtr<NiProperty> Clone() const override { return new NiMaterialProperty(*this); }
+    NiColor ambient{1, 1, 1};
+    NiColor diffuse{1, 1, 1};
+    NiColor specular{0, 0, 0};
+    NiColor emissive{0, 0, 0};
+    float shininess = 10.0f;
+    float alpha = 1.0f;
+};
+
+// Linear fog from the camera: 'depth' is the fraction of the far distance where fog begins.
+class NiFogProperty : public NiProperty {
+    NI_DECLARE_RTTI
+public:
+    Type GetType() const override { return FOG; }
+    RefPtr<NiProperty> Clone() const override { return new NiFogProperty(*this); }
+    bool fog = false;
+    float depth = 1.0f;
+    NiColor color{0.5f, 0.5f, 0.5f};
+};
+
+// See-through switch: 'on' with 'mode' 0 draws the subtree with pure-black texels left out.
+class NiTransparentProperty : public NiProperty {
+    NI_DECLARE_RTTI
+public:
+    Type GetType() const override { return TRANSPARENT; }
+    RefPtr<NiProperty> Clone() const override { return new NiTransparentProperty(*this); }
+    int on = 0;
+    int mode = 0;
+};
+
+class NiWireframeProperty : public NiProperty {
+    NI_DECLARE_RTTI
+public:
+    Type GetType() const override { return WIREFRAME; }
+    RefPtr<NiProperty> Clone() const override { return new NiWireframeProperty(*this); }
+    bool wireframe = false;
+};

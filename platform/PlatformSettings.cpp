@@ -1,0 +1,164 @@
+#include "platform/PlatformSettings.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace PlatformSettings {
+
+static const char kHeader[] = "# revaraza settings 1";
+
+using ValueMap = std::map<std::string, std::string>;
+
+std::string Directory() {
+    if (const char* dir = std::getenv("REVARAZA_SETTINGS_DIR"); dir && *dir) return dir;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return std::string(xdg) + "/revaraza";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.config/revaraza";
+}
+
+std::string KeyFile(const std::string& keyPath) {
+    std::string name;
+    for (char c : keyPath) {
+        unsigned char u = static_cast<unsigned char>(c);
+        name += (c == '\\' || c == '/' || u < 0x20) ? '_' : c;
+    }
+    return Directory() + "/" + name + ".cfg";
+}
+
+static std::string Escape(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\\') out += "\\\\";
+        else if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else out += c;
+    }
+    return out;
+}
+
+static bool Unescape(const std::string& text, std::string* out) {
+    out->clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') { *out += text[i]; continue; }
+        if (++i >= text.size()) return false;
+        switch (text[i]) {
+            case '\\': *out += '\\'; break;
+            case 'n': *out += '\n'; break;
+            case 'r': *out += '\r'; break;
+            default: return false;
+        }
+    }
+    return true;
+}
+
+// Reads the key file. Answers false when it is missing; a damaged file is moved aside, reported,
+// and read as an empty key so that defaults take its place.
+static bool ReadKey(const std::string& path, ValueMap* values, bool* readable) {
+    values->clear();
+    *readable = true;
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "revaraza: cannot read settings file %s: %s\n", path.c_str(), std::strerror(errno));
+        *readable = false;
+        return true;
+    }
+    std::string line;
+    bool damaged = !std::getline(in, line) || line != kHeader;
+    while (!damaged && std::getline(in, line)) {
+        if (line.empty()) continue;
+        size_t eq = line.find('=');
+        std::string value;
+        if (eq == std::string::npos || eq == 0 || !Unescape(line.substr(eq + 1), &value)) {
+            damaged = true;
+            break;
+        }
+        (*values)[line.substr(0, eq)] = value;
+    }
+    if (damaged) {
+        std::string aside = path + ".damaged";
+        fs::rename(path, aside, ec);
+        std::fprintf(stderr, "revaraza: settings file %s is damaged; defaults are used and the damaged file is kept as %s\n",
+                     path.c_str(), aside.c_str());
+        values->clear();
+        return false;
+    }
+    return true;
+}
+
+static bool WriteKey(const std::string& path, const ValueMap& values) {
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    std::ostringstream text;
+    text << kHeader << '\n';
+    for (auto& [name, value] : values) text << name << '=' << Escape(value) << '\n';
+    std::string data = text.str();
+
+    std::string tmp = path + ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool ok = fd >= 0;
+    for (size_t done = 0; ok && done < data.size();) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else done += size_t(n);
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (fd >= 0 && ::close(fd) != 0) ok = false;
+    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) {
+        std::fprintf(stderr, "revaraza: cannot write settings file %s: %s\n", path.c_str(), std::strerror(errno));
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    int dir = ::open(fs::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+bool OpenKey(const std::string& keyPath, bool* created) {
+    std::string path = KeyFile(keyPath);
+    ValueMap values;
+    bool readable;
+    bool exists = ReadKey(path, &values, &readable);
+    if (created) *created = !exists;
+    if (exists) return readable;
+    return WriteKey(path, values);
+}
+
+bool GetValue(const std::string& keyPath, const std::string& name, std::string* text) {
+    ValueMap values;
+    bool readable;
+    if (!ReadKey(KeyFile(keyPath), &values, &readable) || !readable) return false;
+    auto it = values.find(name);
+    if (it == values.end()) return false;
+    *text = it->second;
+    return true;
+}
+
+bool SetValue(const std::string& keyPath, const std::string& name, const std::string& text) {
+    std::string path = KeyFile(keyPath);
+    ValueMap values;
+    bool readable;
+    ReadKey(path, &values, &readable);
+    if (!readable) return false;
+    values[name] = text;
+    return WriteKey(path, values);
+}
+
+}  // namespace PlatformSettings

@@ -1,0 +1,26 @@
+#include "tools/revaraza-data/DataPiece.h"
+
+#include <cstdio>
+#include <fstream>
+
+std::vector<DataPiece*>& DataPiece::Registry() {
+    static std::vector<DataPiece*> pieces;
+    return pieces;
+}
+
+bool DataContext::WriteFile(const std::string& relativePath, const std::vector<uint8_t>& bytes) const {
+    std::filesystem::path path = root / relativePath;
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out) out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out) {
+        std::fprintf(stderr, "revaraza-data: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool DataContext::WriteText(const std::string& relativePath, const std::string& text) const {
+    return WriteFile(relativePath, std::vector<uint8_t>(text.begin(), text.end()));
+}

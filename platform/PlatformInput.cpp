@@ -340,9 +340,7 @@ PlatformInputResult PlatformInputGetState(PlatformInputDevice* device, void* buf
         device->lost = true;
     }
     if (!device->acquired) {
-        if (!device->lost) return PlatformInputResult::NOT_ACQUIRED;
-        device->lost = false;
-        return PlatformInputResult::INPUT_LOST;
+        return device->lost ? PlatformInputResult::INPUT_LOST : PlatformInputResult::NOT_ACQUIRED;
     }
     auto& sys = System();
     switch (device->kind) {

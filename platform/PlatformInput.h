@@ -47,8 +47,8 @@ enum class PlatformInputAxis { X, Y, Z, RX, RY, RZ, SLIDER0, SLIDER1 };
 enum class PlatformInputResult {
     OK,
     FAILED,        // bad argument or a device that is gone
-    INPUT_LOST,    // the device was acquired and lost its window's focus since
-    NOT_ACQUIRED,  // never acquired, or read again after a loss was reported
+    INPUT_LOST,    // the device lost its window's focus and has not been acquired again since
+    NOT_ACQUIRED,  // never acquired
 };
 
 struct PlatformInputDevice;

@@ -10,6 +10,7 @@
 
 #include "platform/PlatformEvents.h"
 #include "platform/PlatformKeyCodes.h"
+#include "platform/PlatformWindowSDL.h"
 
 namespace {
 
@@ -264,6 +265,8 @@ void PlatformInputRelease() {
     PlatformRemoveRawEventObserver(OnRawEvent, nullptr);
     SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK);
 }
+
+PlatformWindowHandle PlatformInputWindowHandle(PlatformWindow* window) { return PlatformGetSDLWindow(window); }
 
 bool PlatformInputExists() { return System().refs > 0; }
 

@@ -7,8 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 
+class PlatformWindow;
+
 using PlatformInstanceHandle = void*;
 using PlatformWindowHandle = void*;  // the SDL window the devices follow
+
+// The handle of the application's main window, for Connect.
+PlatformWindowHandle PlatformInputWindowHandle(PlatformWindow* window);
 
 enum class PlatformInputDeviceKind { KEYBOARD, MOUSE, JOYSTICK };
 

@@ -1,14 +1,19 @@
 #pragma once
-// Objects that get the frame time once per frame from their owner or the idle manager.
+// Objects that want the frame time once a frame. The manager hands each registered object a context
+// for the length of one OnIdle call.
 
 #include "platform/NiObject.h"
 
 class nixIdleObject {
 public:
     virtual ~nixIdleObject() = default;
-    // The per-frame work: t is the frame time in seconds, dt the seconds since the previous update.
+    // The object's per-frame work: t the frame time in seconds, dt the seconds since the manager's
+    // previous update. The answer is not used by the manager.
     virtual bool OnIdle(double t, double dt) = 0;
 
-    // The context handed in by the idle manager for the duration of one OnIdle call; null otherwise.
+    NiObject* GetContext() const { return mContext; }
+    void SetContext(NiObject* context) { mContext = context; }
+
+private:
     RefPtr<NiObject> mContext;
 };

@@ -55,3 +55,17 @@ RefPtr<NiNode> MakeStadiumFence(int panels, float radius, float top) {
 }
 
 }  // namespace physics_fixtures
+
+namespace physics_fixtures {
+RefPtr<NiNode> MakeBall(float r, const Vec3& at) {
+    RefPtr<NiTriShapeData> data = new NiTriShapeData;
+    data->vertices = {{r, 0, 0}, {-r, 0, 0}, {0, r, 0}, {0, -r, 0}, {0, 0, r}, {0, 0, -r}};
+    data->triangles = {0, 2, 4, 2, 1, 4, 1, 3, 4, 3, 0, 4, 2, 0, 5, 1, 2, 5, 3, 1, 5, 0, 3, 5};
+    RefPtr<NiNode> ball = new NiNode;
+    ball->SetName("Ball");
+    ball->AttachChild(new NiTriShape(data));
+    ball->SetTranslate(at);
+    ball->Update(0.0f);
+    return ball;
+}
+}  // namespace physics_fixtures

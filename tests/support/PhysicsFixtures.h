@@ -18,3 +18,8 @@ RefPtr<NiNode> MakeStadiumGround(int tilesPerSide, float half);
 RefPtr<NiNode> MakeStadiumFence(int panels, float radius, float top);
 
 }  // namespace physics_fixtures
+
+namespace physics_fixtures {
+// A ball node whose world bound is a sphere of the given radius (an octahedron child), at the position.
+RefPtr<NiNode> MakeBall(float radius, const Vec3& at);
+}  // namespace physics_fixtures

@@ -57,6 +57,7 @@ public:
 
     // World-transform update of the camera.
     void RefreshCamera() { NiAVObject::Update(0.0f); }
+    using NiCamera::Update;  // the engine's transform update stays reachable
     // One follow step; t is not used. A step with dt not positive changes nothing.
     void Update(float t, float dt);
     void RampLinearVelocity(const float& dt);

@@ -162,7 +162,7 @@ void nixSlushCamera::Turn(bool moved, float dt) {
                 turned = maxTurn;
                 u = 1.0f - (angle - maxTurn) / angle;
             }
-            q = NiQuaternion::Slerp(mSlerpFrom, mSlerpTo, u);
+            q = NiQuaternion::SlerpArc(mSlerpFrom, mSlerpTo, u);
         }
     }
     SetRotate(q.ToRotation());

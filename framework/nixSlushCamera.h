@@ -6,7 +6,7 @@
 
 #include "framework/nixDebugInfo.h"
 #include "platform/NiCamera.h"
-#include "platform/NiQuaternion.h"
+#include "platform/NiMath.h"
 
 class nixSlushCamera : public NiCamera, public nixDebugInfo {
     NI_DECLARE_RTTI

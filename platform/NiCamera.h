@@ -13,6 +13,12 @@ struct NiViewport {
     float left = 0.0f, right = 1.0f, top = 1.0f, bottom = 0.0f;
 };
 
+// A plane of the view volume: a point p is on the inner side when normal . p - constant >= 0.
+struct NiPlane {
+    Vec3 normal;
+    float constant = 0.0f;
+};
+
 class NiCamera : public NiAVObject {
     NI_DECLARE_RTTI
 public:
@@ -25,6 +31,8 @@ public:
     // Sets the local rotation so that the camera at its local position looks at the point with world
     // up as near to 'up' as possible (assumes no rotated parent).
     void LookAt(const Vec3& target, const Vec3& up = Vec3::UNIT_Y);
+    // The view volume's planes in world coordinates, normals inward: near, far, left, right, top, bottom.
+    void GetWorldFrustumPlanes(std::vector<NiPlane>& out) const;
     Vec3 GetWorldDirection() const { return mWorld.rotate.GetColumn(0); }
     Vec3 GetWorldUpVector() const { return mWorld.rotate.GetColumn(1); }
     Vec3 GetWorldRightVector() const { return mWorld.rotate.GetColumn(2); }

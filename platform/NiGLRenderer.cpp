@@ -10,10 +10,12 @@
 #include <map>
 #include <unordered_map>
 
+#include "platform/NiBillboardNode.h"
 #include "platform/NiCamera.h"
 #include "platform/NiGeometry.h"
 #include "platform/NiLight.h"
 #include "platform/NiNode.h"
+#include "platform/NiScreenPolygon.h"
 
 NI_IMPLEMENT_RTTI(NiGLRenderer, NiRenderer)
 
@@ -248,6 +250,15 @@ struct NiGLRenderer::Impl {
     };
     std::unordered_map<const NiTriShapeData*, Mesh> meshes;
 
+    // Screen polygons become small meshes, made again when the polygon's revision moves.
+    struct Polygon {
+        RefPtr<NiScreenPolygon> polygon;
+        RefPtr<NiTriShapeData> data;
+        uint32_t revision = 0;
+    };
+    std::unordered_map<const NiScreenPolygon*, Polygon> polygons;
+    Mesh* GetPolygonMesh(NiScreenPolygon* polygon);
+
     // Cached GL state, to skip redundant calls.
     int blend = -1, srcF = -1, dstF = -1, depthTest = -1, depthWrite = -1, wire = -1;
     GLuint boundTex = 0, boundSampler = 0, program = 0;
@@ -413,7 +424,30 @@ NiGLRenderer::Impl::Mesh* NiGLRenderer::Impl::GetMesh(NiTriShapeData* data) {
     return &m;
 }
 
+NiGLRenderer::Impl::Mesh* NiGLRenderer::Impl::GetPolygonMesh(NiScreenPolygon* polygon) {
+    Polygon& p = polygons[polygon];
+    if (!p.polygon || p.revision != polygon->GetRevision()) {
+        p.polygon = polygon;
+        p.revision = polygon->GetRevision();
+        if (!p.data) p.data = new NiTriShapeData;
+        NiTriShapeData& d = *p.data;
+        d.vertices = polygon->GetVertices();
+        d.uvs = polygon->GetTextureCoords();
+        d.colors = polygon->GetColors();
+        d.normals.clear();
+        d.triangles.clear();
+        for (int i = 1; i + 1 < polygon->GetVertexCount(); ++i)
+            d.triangles.insert(d.triangles.end(), {0, uint16_t(i), uint16_t(i + 1)});
+        d.MarkChanged();
+    }
+    return GetMesh(p.data);
+}
+
 void NiGLRenderer::Impl::Purge() {
+    for (auto it = polygons.begin(); it != polygons.end();) {
+        if (it->second.polygon->GetRefCount() == 1) it = polygons.erase(it);
+        else ++it;
+    }
     // The caches hold a reference of their own; an entry nobody else holds is dropped.
     for (auto it = textures.begin(); it != textures.end();) {
         if (it->second.image->GetRefCount() == 1) {
@@ -626,6 +660,7 @@ namespace {
 
 struct DrawItem {
     NiTriBasedGeom* geom;
+    NiTransform world;  // the shape's world transform, turned by any billboard above it
     NiProperty* props[NiProperty::TYPE_COUNT];
     float depth;
     bool blended;
@@ -637,7 +672,9 @@ struct Frame {
     float invScale = 1.0f;
     NiFrustum fr;
     float planes[4][3];  // side planes in (forward, up, right) with unit normals
+    Mat3 camRot;         // camera world axes (forward, up, right)
     std::vector<DrawItem> items;
+    std::vector<std::pair<NiScreenPolygon*, std::vector<NiProperty*>>> overlays;
 };
 
 void SetupPlanes(Frame& f) {
@@ -665,25 +702,57 @@ bool Culled(const Frame& f, const NiBound& b) {
     return false;
 }
 
-void Collect(Frame& f, NiAVObject* obj, NiProperty* const* inherited) {
+// The world rotation that turns a billboard node toward the camera: its local z points at the viewer
+// and, in the always-facing mode, its x and y along the camera's right and up.
+Mat3 FacingRotation(const Frame& f, NiBillboardNode* node) {
+    Vec3 right = f.camRot.GetColumn(2), up = f.camRot.GetColumn(1), dir = f.camRot.GetColumn(0);
+    if (node->GetMode() == NiBillboardNode::ROTATE_ABOUT_UP) {
+        Vec3 axis = node->GetWorldRotate().GetColumn(1).Normalized();
+        Vec3 toCam = f.camPos - node->GetWorldTranslate();
+        Vec3 z = toCam - axis * toCam.Dot(axis);
+        if (z.Unitize() == 0.0f) return node->GetWorldRotate();
+        return Mat3::FromColumns(axis.Cross(z), axis, z);
+    }
+    return Mat3::FromColumns(right, up, -dir);
+}
+
+// 'fix' maps the world transforms computed at Update to the ones drawn (identity unless a billboard
+// above turned the subtree).
+void Collect(Frame& f, NiAVObject* obj, NiProperty* const* inherited, const NiTransform* fix) {
     if (!obj || obj->GetHidden() || obj->GetAppCulled()) return;
-    if (Culled(f, obj->GetWorldBound())) return;
     NiProperty* props[NiProperty::TYPE_COUNT];
     std::copy(inherited, inherited + NiProperty::TYPE_COUNT, props);
     for (const auto& p : obj->GetProperties()) props[p->GetType()] = p.Get();
+    if (auto* poly = NiDynamicCast<NiScreenPolygon>(obj)) {
+        f.overlays.push_back({poly, std::vector<NiProperty*>(props, props + NiProperty::TYPE_COUNT)});
+        return;
+    }
+    NiBound bound = obj->GetWorldBound();
+    if (fix) bound.center = *fix * bound.center;
+    if (Culled(f, bound)) return;
     if (auto* geom = NiDynamicCast<NiTriBasedGeom>(obj)) {
         if (!geom->GetData()) return;
         DrawItem item;
         item.geom = geom;
+        item.world = fix ? *fix * geom->GetWorldTransform() : geom->GetWorldTransform();
         std::copy(props, props + NiProperty::TYPE_COUNT, item.props);
-        item.depth = ToCamera(f, geom->GetWorldBound().radius > 0 ? geom->GetWorldBound().center : geom->GetWorldTranslate()).x;
+        item.depth = ToCamera(f, bound.radius > 0 ? bound.center : item.world.translate).x;
         auto* alpha = static_cast<NiAlphaProperty*>(props[NiProperty::ALPHA]);
         item.blended = alpha && alpha->blending;
         f.items.push_back(item);
         return;
     }
-    if (auto* node = NiDynamicCast<NiNode>(obj))
-        for (const auto& c : node->GetChildren()) Collect(f, c.Get(), props);
+    auto* node = NiDynamicCast<NiNode>(obj);
+    if (!node) return;
+    NiTransform turned;
+    if (auto* bb = NiDynamicCast<NiBillboardNode>(obj)) {
+        NiTransform world = fix ? *fix * bb->GetWorldTransform() : bb->GetWorldTransform();
+        NiTransform facing = world;
+        facing.rotate = FacingRotation(f, bb);
+        turned = facing * bb->GetWorldTransform().Inverse();
+        fix = &turned;
+    }
+    for (const auto& c : node->GetChildren()) Collect(f, c.Get(), props, fix);
 }
 
 void CollectLights(NiAVObject* obj, std::vector<NiLight*>& out) {
@@ -715,9 +784,10 @@ void NiGLRenderer::RenderScene(const NiCamera* camera, NiAVObject* scene) {
     f.fr = camera->GetFrustum();
     if (f.fr.nearDist <= 0.0f || f.fr.farDist <= f.fr.nearDist || f.fr.right == f.fr.left || f.fr.top == f.fr.bottom) return;
     SetupPlanes(f);
+    f.camRot = cw.rotate;
 
     NiProperty* none[NiProperty::TYPE_COUNT] = {};
-    Collect(f, scene, none);
+    Collect(f, scene, none, nullptr);
     std::stable_sort(f.items.begin(), f.items.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.blended != b.blended) return !a.blended;
         return a.blended ? a.depth > b.depth : a.depth < b.depth;
@@ -790,50 +860,28 @@ void NiGLRenderer::RenderScene(const NiCamera* camera, NiAVObject* scene) {
     glActiveTexture(GL_TEXTURE0);
 
     NiMaterialProperty defaultMaterial;
-    for (const DrawItem& item : f.items) {
-        Impl::Mesh* mesh = g.GetMesh(item.geom->GetData());
-        if (!mesh) continue;
-        auto* alpha = static_cast<NiAlphaProperty*>(item.props[NiProperty::ALPHA]);
-        auto* zbuf = static_cast<NiZBufferProperty*>(item.props[NiProperty::ZBUFFER]);
-        auto* texProp = static_cast<NiTextureProperty*>(item.props[NiProperty::TEXTURE]);
-        auto* mode = static_cast<NiTextureModeProperty*>(item.props[NiProperty::TEXTURE_MODE]);
-        auto* vc = static_cast<NiVertexColorProperty*>(item.props[NiProperty::VERTEX_COLOR]);
-        auto* mat = static_cast<NiMaterialProperty*>(item.props[NiProperty::MATERIAL]);
-        auto* fog = static_cast<NiFogProperty*>(item.props[NiProperty::FOG]);
-        auto* transp = static_cast<NiTransparentProperty*>(item.props[NiProperty::TRANSPARENT]);
-        auto* wire = static_cast<NiWireframeProperty*>(item.props[NiProperty::WIREFRAME]);
+    // One shape with its properties; mv and nm are the model-view and normal matrices (column-major).
+    auto draw = [&](Impl::Mesh* mesh, NiProperty* const* props, const float* mv, const float* nm, bool overlay) {
+        auto* alpha = static_cast<NiAlphaProperty*>(props[NiProperty::ALPHA]);
+        auto* zbuf = static_cast<NiZBufferProperty*>(props[NiProperty::ZBUFFER]);
+        auto* texProp = static_cast<NiTextureProperty*>(props[NiProperty::TEXTURE]);
+        auto* mode = static_cast<NiTextureModeProperty*>(props[NiProperty::TEXTURE_MODE]);
+        auto* vc = static_cast<NiVertexColorProperty*>(props[NiProperty::VERTEX_COLOR]);
+        auto* mat = static_cast<NiMaterialProperty*>(props[NiProperty::MATERIAL]);
+        auto* fog = static_cast<NiFogProperty*>(props[NiProperty::FOG]);
+        auto* transp = static_cast<NiTransparentProperty*>(props[NiProperty::TRANSPARENT]);
+        auto* wire = static_cast<NiWireframeProperty*>(props[NiProperty::WIREFRAME]);
         if (!mat) mat = &defaultMaterial;
 
         g.SetBlend(alpha && alpha->blending, alpha ? alpha->srcFactor : 6, alpha ? alpha->destFactor : 7);
-        g.SetDepth(zbuf ? zbuf->test : true, zbuf ? zbuf->write : true);
+        if (overlay) g.SetDepth(false, false);
+        else g.SetDepth(zbuf ? zbuf->test : true, zbuf ? zbuf->write : true);
         g.SetWire(wire && wire->wireframe);
-
-        // Model-view: world -> camera frame -> GL eye.
-        const NiTransform& w = item.geom->GetWorldTransform();
-        Mat3 rc = f.viewRot * w.rotate;  // object axes in camera frame
-        float s = w.scale * f.invScale;
-        Vec3 tc = ToCamera(f, w.translate);
-        Mat4 mv;
-        float nm[9];
-        for (int col = 0; col < 3; ++col) {
-            Vec3 axis = CameraToEye(rc.GetColumn(col));
-            mv.m[col * 4 + 0] = axis.x * s;
-            mv.m[col * 4 + 1] = axis.y * s;
-            mv.m[col * 4 + 2] = axis.z * s;
-            mv.m[col * 4 + 3] = 0.0f;
-            nm[col * 3 + 0] = axis.x;
-            nm[col * 3 + 1] = axis.y;
-            nm[col * 3 + 2] = axis.z;
-        }
-        Vec3 te = CameraToEye(tc);
-        mv.m[12] = te.x;
-        mv.m[13] = te.y;
-        mv.m[14] = te.z;
-        mv.m[15] = 1.0f;
-        glUniformMatrix4fv(g.u.modelView, 1, GL_FALSE, mv.m);
+        glUniformMatrix4fv(g.u.modelView, 1, GL_FALSE, mv);
         glUniformMatrix3fv(g.u.normalMat, 1, GL_FALSE, nm);
 
-        int vcMode = vc ? vc->mode : 0;
+        // Screen polygons take their vertex colours whatever the property says.
+        int vcMode = overlay ? 2 : (vc ? vc->mode : 0);
         if (vcMode != 0 && !mesh->colors) vcMode = 0;
         glUniform1i(g.u.vertexColorMode, vcMode);
         glUniform1i(g.u.lightingMode, vc ? vc->lightingMode : 1);
@@ -844,7 +892,7 @@ void NiGLRenderer::RenderScene(const NiCamera* camera, NiAVObject* scene) {
         glUniform1i(g.u.alphaFunc, (alpha && alpha->alphaTest) ? std::clamp(alpha->testFunction, 0, 7) : -1);
         glUniform1f(g.u.alphaRef, alpha ? float(alpha->testReference) : 0.0f);
 
-        bool fogOn = fog && fog->fog;
+        bool fogOn = !overlay && fog && fog->fog;
         glUniform1i(g.u.fog, fogOn ? 1 : 0);
         if (fogOn) {
             glUniform1f(g.u.fogStart, std::clamp(fog->depth, 0.0f, 1.0f) * f.fr.farDist);
@@ -872,6 +920,60 @@ void NiGLRenderer::RenderScene(const NiCamera* camera, NiAVObject* scene) {
         if (!mesh->uvs) glVertexAttrib2f(3, 0.0f, 0.0f);
         glBindVertexArray(mesh->vao);
         glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_SHORT, nullptr);
+    };
+
+    for (const DrawItem& item : f.items) {
+        Impl::Mesh* mesh = g.GetMesh(item.geom->GetData());
+        if (!mesh) continue;
+        // Model-view: world -> camera frame -> GL eye.
+        const NiTransform& w = item.world;
+        Mat3 rc = f.viewRot * w.rotate;  // object axes in camera frame
+        float s = w.scale * f.invScale;
+        Vec3 tc = ToCamera(f, w.translate);
+        Mat4 mv;
+        float nm[9];
+        for (int col = 0; col < 3; ++col) {
+            Vec3 axis = CameraToEye(rc.GetColumn(col));
+            mv.m[col * 4 + 0] = axis.x * s;
+            mv.m[col * 4 + 1] = axis.y * s;
+            mv.m[col * 4 + 2] = axis.z * s;
+            mv.m[col * 4 + 3] = 0.0f;
+            nm[col * 3 + 0] = axis.x;
+            nm[col * 3 + 1] = axis.y;
+            nm[col * 3 + 2] = axis.z;
+        }
+        Vec3 te = CameraToEye(tc);
+        mv.m[12] = te.x;
+        mv.m[13] = te.y;
+        mv.m[14] = te.z;
+        mv.m[15] = 1.0f;
+        draw(mesh, item.props, mv.m, nm, false);
+    }
+
+    // Screen polygons over the picture: in the scene tree first, then the camera's list, in order.
+    std::vector<std::pair<NiScreenPolygon*, std::vector<NiProperty*>>> overlays = std::move(f.overlays);
+    for (const auto& p : camera->GetScreenPolygons()) {
+        if (!p || p->GetHidden()) continue;
+        std::vector<NiProperty*> props(NiProperty::TYPE_COUNT, nullptr);
+        for (const auto& prop : p->GetProperties()) props[prop->GetType()] = prop.Get();
+        overlays.push_back({p.Get(), std::move(props)});
+    }
+    if (!overlays.empty()) {
+        // Fractions of the viewport, y up: x' = 2x - 1, y' = 2y - 1.
+        Mat4 ortho;
+        ortho.m[0] = 2.0f;
+        ortho.m[5] = 2.0f;
+        ortho.m[10] = -1.0f;
+        ortho.m[12] = -1.0f;
+        ortho.m[13] = -1.0f;
+        glUniformMatrix4fv(g.u.proj, 1, GL_FALSE, ortho.m);
+        glUniform1i(g.u.lit, 0);
+        Mat4 identity;
+        const float nm[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        for (auto& [poly, props] : overlays) {
+            Impl::Mesh* mesh = g.GetPolygonMesh(poly);
+            if (mesh) draw(mesh, props.data(), identity.m, nm, true);
+        }
     }
     glBindVertexArray(0);
     g.SetWire(false);

@@ -1,7 +1,10 @@
 #pragma once
 // Camera: looks along its local +x axis with local +y up (local +z to the right).
 
+#include <vector>
+
 #include "platform/NiAVObject.h"
+#include "platform/NiScreenPolygon.h"
 
 struct NiFrustum {
     float left = -0.5f, right = 0.5f, top = 0.375f, bottom = -0.375f;  // at distance 1
@@ -37,7 +40,22 @@ public:
     Vec3 GetWorldUpVector() const { return mWorld.rotate.GetColumn(1); }
     Vec3 GetWorldRightVector() const { return mWorld.rotate.GetColumn(2); }
 
+    // Screen polygons drawn over this camera's picture after its scene, in list order. Adding takes the
+    // first empty slot (else appends) and holds a reference; removing empties the polygon's slot.
+    void AddScreenPolygon(NiScreenPolygon* polygon) {
+        if (!polygon) return;
+        for (auto& slot : mScreenPolygons)
+            if (!slot) { slot = polygon; return; }
+        mScreenPolygons.push_back(polygon);
+    }
+    void RemoveScreenPolygon(NiScreenPolygon* polygon) {
+        for (auto& slot : mScreenPolygons)
+            if (slot.Get() == polygon) slot = nullptr;
+    }
+    const std::vector<RefPtr<NiScreenPolygon>>& GetScreenPolygons() const { return mScreenPolygons; }
+
 private:
     NiFrustum mFrustum;
     NiViewport mViewport;
+    std::vector<RefPtr<NiScreenPolygon>> mScreenPolygons;
 };

@@ -1,0 +1,63 @@
+#pragma once
+// A scratch folder per test, removed afterwards; the settings store is pointed into it so that a
+// test never sees another test's values.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "revaraza-data-XXXXXX").string();
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        const char* made = ::mkdtemp(buffer.data());
+        EXPECT_NE(made, nullptr);
+        mPath = made ? made : "";
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(mPath, ec);
+    }
+    const std::filesystem::path& Path() const { return mPath; }
+    std::string File(const std::string& name) const { return (mPath / name).string(); }
+
+private:
+    std::filesystem::path mPath;
+};
+
+// Points the settings store at a folder of its own for the life of the object.
+class ScratchSettings {
+public:
+    ScratchSettings() {
+        const char* old = std::getenv("REVARAZA_SETTINGS_DIR");
+        mHadOld = old != nullptr;
+        if (old) mOld = old;
+        ::setenv("REVARAZA_SETTINGS_DIR", mFolder.File("settings").c_str(), 1);
+    }
+    ~ScratchSettings() {
+        if (mHadOld) ::setenv("REVARAZA_SETTINGS_DIR", mOld.c_str(), 1);
+        else ::unsetenv("REVARAZA_SETTINGS_DIR");
+    }
+
+private:
+    ScratchFolder mFolder;
+    std::string mOld;
+    bool mHadOld = false;
+};
+
+inline std::vector<uint8_t> ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}

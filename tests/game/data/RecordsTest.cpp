@@ -404,14 +404,15 @@ TEST(PlayerRecord, RandomizeSkillsRangesByBuild) {
 }
 
 TEST(PlayerRecord, RandomizeSkillsDrawOrder) {
-    // Skill 2 takes the second draw and skill 1 the third.
-    gRandom.Seed(99);
-    nixRandom model(99);
+    // Skill 2 takes the second draw and skill 1 the third (Skinny: their bases differ too).
+    gRandom.Seed(4242);
+    nixRandom model(4242);
     RefPtr<PlayerRecord> p = new PlayerRecord;
-    p->mBuild = BUILD_PLAIN;
+    p->mBuild = BUILD_SKINNY;
     p->RandomizeSkills();
+    const float base[7] = {0.5f, 0.4f, 0.7f, 0.5f, 0.7f, 0.7f, 0.5f};
     const int order[7] = {0, 2, 1, 3, 4, 5, 6};
-    for (int skill : order) EXPECT_EQ(p->mSkills[skill], 0.5f + float(model.Next() % 30) * 0.01f) << skill;
+    for (int skill : order) EXPECT_EQ(p->mSkills[skill], base[skill] + float(model.Next() % 30) * 0.01f) << skill;
     EXPECT_EQ(gRandom.GetState(), model.GetState());
 }
 

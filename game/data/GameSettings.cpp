@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "framework/nixBaseApp.h"
+#include "framework/nixInstallSettings.h"
 #include "framework/nixRegistry.h"
 
 namespace {
@@ -121,6 +123,16 @@ bool GameSettings::SetPlayerOneExt01Keys(const char* text) const { return SetTex
 bool GameSettings::SetPlayerTwoKeys(const char* text) const { return SetText(PLAYER_TWO_KEYS, text); }
 bool GameSettings::SetPlayerTwoExt01Keys(const char* text) const { return SetText(PLAYER_TWO_EXT01_KEYS, text); }
 
+static const nixInstallSettings* AppInstallSettings() { return theApp ? theApp->mInstallSettings : nullptr; }
+
+bool GameSettings::ChangeToInstallDir() const {
+    const nixInstallSettings* install = AppInstallSettings();
+    if (!install) return false;
+    char path[nixInstallSettings::PATH_SIZE];
+    install->GetInstPath(path);
+    return ChangeToInstallDir(path, install->IsInstallComplete());
+}
+
 bool GameSettings::ChangeToInstallDir(const char* instPath, bool installComplete) {
     if (!instPath || !*instPath) return false;
     // Only the folder matters: whatever follows the last separator is a file name.
@@ -148,6 +160,11 @@ std::string GameSettings::FaceTexturePath(const char* name) { return Join("Data\
 std::string GameSettings::FieldTexturePath(const char* name) { return Join("Data\\Textures\\Fields", name); }
 std::string GameSettings::UniformTexturePath(const char* name) { return Join("Data\\Textures\\Uniforms", name); }
 std::string GameSettings::InterfacePath(const char* name) { return Join("Interface", name); }
+
+std::string GameSettings::DatabasePath(const char* name) const {
+    const nixInstallSettings* install = AppInstallSettings();
+    return install ? DatabasePath(install->GetInstPath(), name) : std::string();
+}
 
 std::string GameSettings::DatabasePath(const char* instPath, const char* name) {
     if (!instPath || !*instPath) return std::string();

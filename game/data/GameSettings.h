@@ -48,8 +48,10 @@ public:
     bool SetPlayerTwoKeys(const char* text) const;
     bool SetPlayerTwoExt01Keys(const char* text) const;
 
-    // Makes the install folder the current directory. False when the install path is empty, the
-    // folder cannot be entered, or the installation is not marked complete.
+    // Makes the application's install folder the current directory. False without install
+    // settings, when the install path is empty, the folder cannot be entered, or the installation
+    // is not marked complete.
+    bool ChangeToInstallDir() const;
     static bool ChangeToInstallDir(const char* instPath, bool installComplete);
 
     // Data paths relative to the install folder, in the data's own backslash notation (the file
@@ -69,6 +71,7 @@ public:
     static std::string UniformTexturePath(const char* name);
     static std::string InterfacePath(const char* name);
     // The install path without its final separator, one backslash, the name. Empty without an
-    // install path.
+    // install path (or, for the first form, without the application's install settings).
+    std::string DatabasePath(const char* name) const;
     static std::string DatabasePath(const char* instPath, const char* name);
 };

@@ -1,6 +1,5 @@
 #pragma once
-// A scratch folder per test, removed afterwards; the settings store is pointed into it so that a
-// test never sees another test's values.
+// A scratch folder per test, removed afterwards, and whole-file reads and writes.
 
 #include <gtest/gtest.h>
 
@@ -11,9 +10,11 @@
 #include <string>
 #include <vector>
 
-class ScratchFolder {
+#include "tests/support/ScratchSettings.h"
+
+class DataScratchFolder {
 public:
-    ScratchFolder() {
+    DataScratchFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "revaraza-data-XXXXXX").string();
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
@@ -21,7 +22,7 @@ public:
         EXPECT_NE(made, nullptr);
         mPath = made ? made : "";
     }
-    ~ScratchFolder() {
+    ~DataScratchFolder() {
         std::error_code ec;
         std::filesystem::remove_all(mPath, ec);
     }
@@ -30,26 +31,6 @@ public:
 
 private:
     std::filesystem::path mPath;
-};
-
-// Points the settings store at a folder of its own for the life of the object.
-class ScratchSettings {
-public:
-    ScratchSettings() {
-        const char* old = std::getenv("REVARAZA_SETTINGS_DIR");
-        mHadOld = old != nullptr;
-        if (old) mOld = old;
-        ::setenv("REVARAZA_SETTINGS_DIR", mFolder.File("settings").c_str(), 1);
-    }
-    ~ScratchSettings() {
-        if (mHadOld) ::setenv("REVARAZA_SETTINGS_DIR", mOld.c_str(), 1);
-        else ::unsetenv("REVARAZA_SETTINGS_DIR");
-    }
-
-private:
-    ScratchFolder mFolder;
-    std::string mOld;
-    bool mHadOld = false;
 };
 
 inline std::vector<uint8_t> ReadAll(const std::string& path) {

@@ -184,7 +184,7 @@ TEST(GameSettings, DatabasePathIgnoresOneFinalSeparator) {
 
 TEST(GameSettings, ChangeToInstallDirEntersTheFolder) {
     KeepCurrentDirectory keep;
-    ScratchFolder folder;
+    DataScratchFolder folder;
     std::string inst = folder.Path().string() + "/";
     ASSERT_TRUE(GameSettings::ChangeToInstallDir(inst.c_str(), true));
     EXPECT_EQ(std::filesystem::canonical(std::filesystem::current_path()),
@@ -193,7 +193,7 @@ TEST(GameSettings, ChangeToInstallDirEntersTheFolder) {
 
 TEST(GameSettings, ChangeToInstallDirRefusals) {
     KeepCurrentDirectory keep;
-    ScratchFolder folder;
+    DataScratchFolder folder;
     std::string inst = folder.Path().string() + "/";
     std::string missing = folder.Path().string() + "/gone/";
     std::filesystem::path before = std::filesystem::current_path();

@@ -174,7 +174,7 @@ TEST(TeamRecord, WriteReadRoundTrip) {
 }
 
 TEST(TeamRecord, RoundTripThroughARealFile) {
-    ScratchFolder folder;
+    DataScratchFolder folder;
     RefPtr<TeamRecord> t = DistinctTeam(9);
     {
         std::ofstream out(folder.File("team.bin"), std::ios::binary);

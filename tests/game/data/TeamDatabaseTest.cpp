@@ -122,7 +122,7 @@ public:
 }  // namespace
 
 TEST(TeamDatabase, FirstStartWritesTheDefaultLeagues) {
-    ScratchFolder folder;
+    DataScratchFolder folder;
     TeamDatabase db;
     ASSERT_TRUE(OpenSeeded(db, folder.File("qvt.asa")));
     std::vector<uint8_t> file = ReadAll(folder.File("qvt.asa"));
@@ -175,7 +175,7 @@ TEST(TeamDatabase, FirstStartWritesTheDefaultLeagues) {
 }
 
 TEST(TeamDatabase, DefaultRostersFollowTheirTablesAndCounters) {
-    ScratchFolder folder;
+    DataScratchFolder folder;
     TeamDatabase db;
     ASSERT_TRUE(OpenSeeded(db, folder.File("qvt.asa")));
     TeamList* list = db.GetTeamList();
@@ -243,7 +243,7 @@ TEST(TeamDatabase, DefaultRostersFollowTheirTablesAndCounters) {
 }
 
 TEST(TeamDatabase, DefaultLeagueDrawOrder) {
-    ScratchFolder folder;
+    DataScratchFolder folder;
     TeamDatabase db;
     ASSERT_TRUE(OpenSeeded(db, folder.File("qvt.asa")));
     TeamList* list = db.GetTeamList();
@@ -268,7 +268,7 @@ TEST(TeamDatabase, DefaultLeagueDrawOrder) {
 }
 
 TEST(TeamDatabase, ReopeningLoadsWithoutChange) {
-    ScratchFolder folder;
+    DataScratchFolder folder;
     std::string path = folder.File("qvt.asa");
     {
         TeamDatabase db;
@@ -285,7 +285,7 @@ TEST(TeamDatabase, ReopeningLoadsWithoutChange) {
 }
 
 TEST(TeamDatabase, EditingOneTeamKeepsEveryOtherTeamByteForByte) {
-    ScratchFolder folder;
+    DataScratchFolder folder;
     std::string path = folder.File("qvt.asa");
     TeamDatabase db;
     ASSERT_TRUE(OpenSeeded(db, path));
@@ -339,7 +339,7 @@ TEST(TeamDatabase, DamagedFilesAreKeptAndReplacedByTheDefaultLeagues) {
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ScratchFolder folder;
+        DataScratchFolder folder;
         std::string path = folder.File("qvt.asa");
         WriteAll(path, c.bytes);
         TeamDatabase db;
@@ -356,7 +356,7 @@ TEST(TeamDatabase, DamagedFilesAreKeptAndReplacedByTheDefaultLeagues) {
 }
 
 TEST(TeamDatabase, ASecondDamagedFileDoesNotOverwriteTheFirst) {
-    ScratchFolder folder;
+    DataScratchFolder folder;
     std::string path = folder.File("qvt.asa");
     WriteAll(path + ".damaged", {1, 2, 3});
     WriteAll(path, {9, 9, 9, 9, 9});
@@ -369,7 +369,7 @@ TEST(TeamDatabase, ASecondDamagedFileDoesNotOverwriteTheFirst) {
 }
 
 TEST(TeamDatabase, OutOfRangeValuesKeepThePlayersTeams) {
-    ScratchFolder folder;
+    DataScratchFolder folder;
     std::string path = folder.File("qvt.asa");
     std::vector<uint8_t> file = SmallTeamFile(3, 40);
     const size_t team1 = 8 + kTeamBytes, player = team1 + 46 + 2 * 141;
@@ -401,7 +401,7 @@ TEST(TeamDatabase, OutOfRangeValuesKeepThePlayersTeams) {
 }
 
 TEST(TeamDatabase, RepeatedTeamIdsAreMadeUnique) {
-    ScratchFolder folder;
+    DataScratchFolder folder;
     std::string path = folder.File("qvt.asa");
     std::vector<uint8_t> file = SmallTeamFile(3, 40);  // ids 40, 51, 62; next free id 73
     PutU32(file, 8 + 2 * kTeamBytes + 41, 40);           // team 2 repeats team 0's id
@@ -429,7 +429,7 @@ TEST(TeamDatabase, RepeatedTeamIdsAreMadeUnique) {
 }
 
 TEST(TeamDatabase, ASaveFailingAtAnyStepLeavesTheOldFileWhole) {
-    ScratchFolder folder;
+    DataScratchFolder folder;
     std::string path = folder.File("qvt.asa");
     TeamDatabase db;
     ASSERT_TRUE(OpenSeeded(db, path));
@@ -460,7 +460,7 @@ TEST(TeamDatabase, ASaveFailingAtAnyStepLeavesTheOldFileWhole) {
 }
 
 TEST(TeamDatabase, ASaveCutShortByACrashLeavesTheOldFileWhole) {
-    ScratchFolder folder;
+    DataScratchFolder folder;
     std::string path = folder.File("qvt.asa");
     TeamDatabase db;
     ASSERT_TRUE(OpenSeeded(db, path));
@@ -498,7 +498,7 @@ TEST(TeamDatabase, PathLimitAndClose) {
     EXPECT_FALSE(db.Open(""));
     testing::internal::GetCapturedStderr();
     EXPECT_FALSE(db.Save());
-    ScratchFolder folder;
+    DataScratchFolder folder;
     ASSERT_TRUE(OpenSeeded(db, folder.File("qvt.asa")));
     RefPtr<TeamList> held = db.GetTeamList();
     EXPECT_TRUE(db.Close());

@@ -90,7 +90,7 @@ TEST(TeamList, ReplaceAndAddPlayer) {
 }
 
 TEST(TeamList, SavesThatCannotBeWholeTouchNothing) {
-    ScratchFolder folder;
+    DataScratchFolder folder;
     std::string path = folder.File("qvt.asa");
     WriteAll(path, {1, 2, 3, 4});
     RefPtr<TeamList> list = new TeamList;
@@ -108,7 +108,7 @@ TEST(TeamList, SavesThatCannotBeWholeTouchNothing) {
 }
 
 TEST(TeamList, SaveIntoAMissingFolderFails) {
-    ScratchFolder folder;
+    DataScratchFolder folder;
     std::string path = folder.File("no/such/folder/qvt.asa");
     RefPtr<TeamList> list = new TeamList;
     list->Add(FullTeam(*list, "A"));
@@ -118,7 +118,7 @@ TEST(TeamList, SaveIntoAMissingFolderFails) {
 }
 
 TEST(TeamList, LoadKeepsTheHeadsNextFreeIdEvenWhenRefused) {
-    ScratchFolder folder;
+    DataScratchFolder folder;
     std::string path = folder.File("qvt.asa");
     WriteAll(path, {0, 0, 0, 0, 0x10, 0x27, 0, 0});  // no teams, next free id 10000
     RefPtr<TeamList> list = new TeamList;

@@ -71,7 +71,7 @@ void RevarazaApp::ApplyDisplaySettings() {
     mTextureFilterMode = mSettings ? mSettings->GetInterpolation() : 2;
 }
 
-bool RevarazaApp::OpenDatabases() { return true; }
+bool RevarazaApp::OpenDatabases() { return ConnectInput(); }
 
 bool RevarazaApp::CreateGame() {
     if (mRenderer) mRenderer->SetTextureFilter(mTextureFilterMode);

@@ -17,6 +17,10 @@ int uDBCompareNames(const char* a, const char* b) {
     const unsigned char* x = reinterpret_cast<const unsigned char*>(a);
     const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
     for (;; ++x, ++y) {
+        if (*x == *y) {
+            if (*x == 0) return 0;
+            continue;
+        }
         unsigned char cx = Fold(*x), cy = Fold(*y);
         if (cx != cy) return cx < cy ? -1 : 1;
         if (cx == 0) return 0;
@@ -132,11 +136,14 @@ const uDBEntry* uDBFile::GetEntry(int32_t i) const {
 
 int32_t uDBFile::Find(const char* name) const {
     if (!name) return -1;
-    std::string key = uDBNormalizeName(name);
+    char key[kDBNameSize];
+    size_t n = 0;
+    for (; name[n] && n < kDBNameSize - 1; ++n) key[n] = name[n] == '/' ? '\\' : name[n];
+    key[n] = 0;
     size_t lo = 0, hi = mIndex.size();
     while (lo < hi) {
         size_t mid = lo + (hi - lo) / 2;
-        int c = uDBCompareNames(mIndex[mid].record.name, key.c_str());
+        int c = uDBCompareNames(mIndex[mid].record.name, key);
         if (c == 0) return int32_t(mid);
         if (c < 0) lo = mid + 1;
         else hi = mid;

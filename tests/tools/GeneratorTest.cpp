@@ -6,8 +6,10 @@
 #include <map>
 #include <string>
 
+#include "framework/nixRegistry.h"
 #include "framework/uDBLoader.h"
 #include "tests/framework/uDBTestArchive.h"
+#include "tests/support/ScratchSettings.h"
 #include "platform/PlatformPath.h"
 #include "tools/common/ArchiveWriter.h"
 #include "tools/revaraza-data/Generator.h"
@@ -44,10 +46,12 @@ struct GameLoaders {
         second.Open((dir + kUpdateArchive).c_str());
         interface.Open((dir + kInterfaceArchive).c_str());
     }
+    // The bytes, as long as an archive answered them rather than a loose file.
     std::string Read(const std::string& name, bool throughInterface) {
         uint32_t size = 0;
         uDBFilePtr* p = uDBGetFromLoaders(name.c_str(), &size, throughInterface ? &interface : nullptr, &first, &second);
         if (!p) return "<none>";
+        if (p->IsOwned()) return "<loose>";
         std::string s(reinterpret_cast<const char*>(p->Lock()), size);
         p->Unlock();
         p->Release();
@@ -76,7 +80,7 @@ TEST(Generator, ArchiveOfEachKindOfFile) {
     for (auto [name, archive] : cases) EXPECT_EQ(ArchiveFor(name), archive) << name;
 }
 
-TEST(Generator, EveryFileIsFoundByItsReadersAndOnlyVideosStayLoose) {
+TEST(Generator, EveryFileIsServedFromTheArchiveItsReadersOpen) {
     ScratchDir dir;
     SamplePiece piece;
     WriteText(dir.path() / "qvt.asa", "teams");               // the player's own files survive
@@ -87,6 +91,8 @@ TEST(Generator, EveryFileIsFoundByItsReadersAndOnlyVideosStayLoose) {
     EXPECT_EQ(ReadBytes(dir.path() / "qvt.asa").size(), 5u);
     for (const char* sub : {"Data/Animations/LowRes", "Data/Sounds/music", "Data/Textures/Uniforms", "SupportData"})
         EXPECT_TRUE(fs::is_directory(dir.path() / sub)) << sub;
+    // Packed files leave no loose copy: every loader falls back to loose files, so a copy beside
+    // the archives would be answered by the loader asked first, and the others' archives unused.
     std::vector<std::string> loose;
     for (auto& in : CollectFolder(dir.path())) loose.push_back(in.name);
     EXPECT_EQ(loose, (std::vector<std::string>{"Intro/softb640.avi", "qvt.asa", "qvt.db", "qvt11.db", "qvtInterface.db"}));
@@ -104,6 +110,15 @@ TEST(Generator, EveryFileIsFoundByItsReadersAndOnlyVideosStayLoose) {
     EXPECT_EQ(game.Read("Interface\\PlayerEdit1.bmp", false), "edit");
     EXPECT_EQ(game.Read("Interface\\Bat03s.bmp", false), "bat");
     EXPECT_EQ(game.Read("Data\\stale.bmp", false), "<none>");
+    EXPECT_EQ(game.Read("Interface\\MainMenu09.bmp", false), "<none>") << "not in the general archives";
+
+    // An edited loose file takes the archive's place.
+    WriteText(dir.path() / "Data" / "Base" / "Arrow.bmp", "edited");
+    uint32_t size = 0;
+    uDBFilePtr* p = uDBGetFromLoaders("Data\\Base\\Arrow.bmp", &size, nullptr, &game.first, &game.second);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(p->Lock()), size), "edited");
+    p->Unlock();
 }
 
 TEST(Generator, TwoRunsGiveTheSameBytes) {
@@ -160,4 +175,22 @@ TEST(Generator, ProgramWritesIntoTheFolderItIsGiven) {
     uDBFile db;
     EXPECT_EQ(db.Open((dir.path() / "out" / kMainArchive).c_str(), true), 0);
     EXPECT_FALSE(fs::exists(dir.path() / "settings")) << "--out writes no install values";
+}
+
+TEST(Generator, ProgramWithoutAFolderInstallsIntoTheDataFolder) {
+    ScratchSettings settings;  // this process reads the same settings folder as the program writes
+    ScratchDir dir;
+    std::string tool = std::string(REVARAZA_BINARY_DIR) + "/revaraza-data";
+    std::string cmd = "REVARAZA_SETTINGS_DIR='" + settings.Dir().string() + "' REVARAZA_DATA_DIR='" + dir.str() +
+                      "/data' " + tool + " >/dev/null";
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(fs::exists(dir.path() / "data" / kInterfaceArchive));
+    char inst[260] = {};
+    int32_t complete = 0;
+    EXPECT_TRUE(RegGetString("software\\Morvane\\QVT Revaraza", "InstPath", inst, ""));
+    EXPECT_TRUE(RegGetInt("software\\Morvane\\QVT Revaraza", "InstallComplete", &complete, 0));
+    EXPECT_EQ(std::string(inst), dir.str() + "/data/");
+    EXPECT_EQ(complete, 1);
 }

@@ -1,27 +1,39 @@
 // revaraza-data: writes the stand-in data set.
-//   revaraza-data --out FOLDER   the data set into FOLDER, nothing else
+//   revaraza-data               into the data folder, then writes the install values
+//   revaraza-data --out FOLDER  into FOLDER, and nothing else
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "tools/common/Install.h"
 #include "tools/revaraza-data/Generator.h"
 
 int main(int argc, char** argv) {
     std::filesystem::path folder;
+    bool install = true;
     if (argc == 3 && std::strcmp(argv[1], "--out") == 0) {
         folder = argv[2];
+        install = false;
+    } else if (argc == 1) {
+        folder = DataFolder();
     } else {
-        std::fprintf(stderr, "usage: revaraza-data --out FOLDER\n");
+        std::fprintf(stderr, "usage: revaraza-data [--out FOLDER]\n");
         return 2;
     }
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    std::string error;
-    if (ec || !GenerateDataSet(folder, DataPiece::Registry(), &error)) {
-        std::fprintf(stderr, "revaraza-data: %s\n", ec ? ec.message().c_str() : error.c_str());
+    if (ec) {
+        std::fprintf(stderr, "revaraza-data: cannot create the data folder %s: %s\n", folder.c_str(),
+                     ec.message().c_str());
         return 1;
     }
+    std::string error;
+    if (!GenerateDataSet(folder, DataPiece::Registry(), &error)) {
+        std::fprintf(stderr, "revaraza-data: %s\n", error.c_str());
+        return 1;
+    }
+    if (install && !WriteInstallValues(folder)) return 1;
     std::printf("revaraza-data: data set in %s\n", folder.c_str());
     return 0;
 }

@@ -1,0 +1,18 @@
+#pragma once
+// Inside the platform layer only: the SDL side of the main window.
+
+#include <vector>
+
+#include "platform/PlatformMessages.h"
+
+union SDL_Event;
+struct SDL_Window;
+
+// The SDL window behind a platform window (null for null).
+SDL_Window* PlatformGetSDLWindow(PlatformWindow* window);
+// Turns one SDL event into the messages the application handles, for the given window. Key presses
+// that produce a control character (Backspace, Tab, Return, Escape) add its WM_CHAR after the
+// WM_KEYDOWN, as the window system's message translation does.
+void PlatformTranslateEvent(const SDL_Event& event, HWND window, std::vector<PlatformMessage>& out);
+// The virtual-key code of an SDL key code; 0 when the key has none.
+uint32_t PlatformVirtualKeyFromSDL(int sdlKeycode);

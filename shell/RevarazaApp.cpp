@@ -1,0 +1,88 @@
+#include "shell/RevarazaApp.h"
+
+#include <cstring>
+
+#include "framework/nixInstallSettings.h"
+#include "platform/PlatformMessageBox.h"
+#include "platform/PlatformProcess.h"
+#include "platform/PlatformWindow.h"
+
+RevarazaApp* gRevarazaApp = nullptr;
+
+namespace {
+
+// The first screen: the background colour, presented every frame.
+class BackgroundScreen : public nixInterface {
+public:
+    void Enter(int) override {}
+    void Activated(int) override {}
+    void Leave(int) override {}
+    void Deactivated(int) override {}
+    int Update(float t, float dt) override {
+        RefPtr<NiRenderer> renderer = theApp->GetRenderer();
+        if (!renderer) return 0;
+        renderer->ClearViewport(nullptr);
+        theApp->EndFrame(renderer);
+        renderer->Present();
+        return 0;
+    }
+};
+
+}  // namespace
+
+RevarazaApp::RevarazaApp(const char* commandLine, int showCommand) : nixBaseApp(commandLine, showCommand) {
+    gRevarazaApp = this;
+}
+
+RevarazaApp::~RevarazaApp() {
+    if (gRevarazaApp == this) gRevarazaApp = nullptr;
+}
+
+void RevarazaApp::ParseCommandLine(const char* commandLine) {
+    for (const char* p = commandLine ? std::strchr(commandLine, '-') : nullptr; p; p = std::strchr(p + 1, '-')) {
+        if (std::strncmp(p + 1, "BuildDataBase", 13) == 0) {
+            // recognised; changes nothing
+        } else if (std::strncmp(p + 1, "BuildAlternateDataBase", 22) == 0) {
+            // recognised; changes nothing
+        }
+    }
+}
+
+bool RevarazaApp::CheckInstall() {
+    const char* path = mInstallSettings ? mInstallSettings->GetInstPath() : "";
+    bool installed = mInstallSettings && mInstallSettings->IsInstallComplete() && path[0] != '\0' &&
+                     PlatformChangeDirectory(path);
+    if (!installed) {
+        PlatformMessageBox("You must install QVT Revaraza before running it.", "ERROR");
+        return false;
+    }
+    ApplyDisplaySettings();
+    return true;
+}
+
+void RevarazaApp::ApplyDisplaySettings() {
+    mWidth = 640;
+    mHeight = 480;
+}
+
+bool RevarazaApp::OpenDatabases() { return true; }
+
+bool RevarazaApp::CreateGame() {
+    if (mRenderer) mRenderer->SetTextureFilter(mTextureFilterMode);
+    if (!AddScreen(new BackgroundScreen, 1)) return false;
+    ChangeScreen(1);
+    return true;
+}
+
+void RevarazaApp::OnKeyDown(uint32_t virtualKey) {
+    // The windows of controls take keys once they exist; the first screen has none.
+}
+
+LRESULT RevarazaApp::WndProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_SCREENSAVE) return 1;
+    return nixBaseApp::WndProc(window, message, wParam, lParam);
+}
+
+void RevarazaApp::SetTitle(const char* title) {
+    if (mWindow && title) mWindow->SetTitle(title);
+}

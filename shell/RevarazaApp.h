@@ -1,0 +1,39 @@
+#pragma once
+// The game's application object.
+
+#include "framework/nixBaseApp.h"
+
+class RevarazaApp : public nixBaseApp {
+public:
+    static constexpr const char* TITLE = "QVT City League Revaraza";
+    static constexpr const char* REGISTRY_KEY = "software\\Morvane\\QVT Revaraza";
+
+    explicit RevarazaApp(const char* commandLine = "", int showCommand = 1);
+    ~RevarazaApp() override;
+
+    void OnChangeScreen() override {}
+    bool OpenDatabases() override;
+    bool CreateGame() override;
+    // Refuses to start, with a message, unless the installer marked the installation complete and
+    // the install folder can be made current.
+    bool CheckInstall() override;
+    const char* GetWindowClassName() override { return TITLE; }
+    // Recognises "-BuildDataBase" and "-BuildAlternateDataBase"; neither changes anything.
+    void ParseCommandLine(const char* commandLine) override;
+    void OnKeyDown(uint32_t virtualKey) override;
+    bool Frame(double t, double dt, bool paused) override { return nixBaseApp::Frame(t, dt, paused); }
+    // The screen saver is kept from starting during play.
+    LRESULT WndProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) override;
+    const char* GetRegistryKey() override { return REGISTRY_KEY; }
+    int GetIconId() override { return 103; }
+    void SetTitle(const char* title);
+
+    int GetTextureFilterMode() const { return mTextureFilterMode; }
+
+private:
+    void ApplyDisplaySettings();
+
+    int mTextureFilterMode = 2;
+};
+
+extern RevarazaApp* gRevarazaApp;

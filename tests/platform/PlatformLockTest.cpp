@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/PlatformLock.h"
+
+namespace {
+// Tries the lock from another process, as a second start of the game would.
+bool OtherProcessGetsLock(const char* name) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        PlatformLock lock;
+        _exit(lock.Acquire(name) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+}  // namespace
+
+TEST(PlatformLock, OneHolderAtATimeAndFreeAgainAfterRelease) {
+    char dir[] = "/tmp/revaraza-lock-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    setenv("XDG_RUNTIME_DIR", dir, 1);
+    const char* name = "QVT City League Revaraza";
+    EXPECT_EQ(PlatformLock::PathFor(name), std::string(dir) + "/QVT City League Revaraza.lock");
+    {
+        PlatformLock lock;
+        ASSERT_TRUE(lock.Acquire(name));
+        EXPECT_FALSE(OtherProcessGetsLock(name));
+    }
+    EXPECT_TRUE(OtherProcessGetsLock(name));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(PlatformLock, SharedTemporaryFolderNamesTheUserAndRefusesALink) {
+    unsetenv("XDG_RUNTIME_DIR");
+    std::string path = PlatformLock::PathFor("Some Test Lock/x");
+    EXPECT_EQ(path, "/tmp/Some Test Lock_x-" + std::to_string(getuid()) + ".lock");
+    std::filesystem::remove(path);
+    std::filesystem::create_symlink("/tmp/revaraza-lock-target-that-must-not-appear", path);
+    PlatformLock lock;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(lock.Acquire("Some Test Lock/x"));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot open the lock file"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("/tmp/revaraza-lock-target-that-must-not-appear"));
+    std::filesystem::remove(path);
+}

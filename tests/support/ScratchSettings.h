@@ -1,0 +1,33 @@
+#pragma once
+// Points the settings store at a fresh folder for one test and removes it afterwards.
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+class ScratchSettings {
+public:
+    ScratchSettings() {
+        char pattern[] = "/tmp/revaraza-settings-XXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        mRoot = made ? made : "/tmp/revaraza-settings";
+        if (const char* old = std::getenv("REVARAZA_SETTINGS_DIR")) mOld = old, mHadOld = true;
+        ::setenv("REVARAZA_SETTINGS_DIR", (mRoot / "settings").c_str(), 1);
+    }
+    ~ScratchSettings() {
+        if (mHadOld) ::setenv("REVARAZA_SETTINGS_DIR", mOld.c_str(), 1);
+        else ::unsetenv("REVARAZA_SETTINGS_DIR");
+        std::error_code ec;
+        std::filesystem::permissions(Dir(), std::filesystem::perms::owner_all, ec);
+        std::filesystem::remove_all(mRoot, ec);
+    }
+    std::filesystem::path Root() const { return mRoot; }
+    std::filesystem::path Dir() const { return mRoot / "settings"; }
+
+private:
+    std::filesystem::path mRoot;
+    std::string mOld;
+    bool mHadOld = false;
+};

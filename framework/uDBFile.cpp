@@ -90,24 +90,29 @@ int32_t uDBFile::Open(const char* path, bool map) {
     // The count decides the allocation: it must fit the file before anything is allocated.
     if (uint64_t(count) * kDBEntrySize > fileSize - kDBHeaderSize) return Fail(DB_READ, "reading index data", true);
 
-    std::vector<uint8_t> raw;
     try {
         mIndex.resize(size_t(count));
-        raw.resize(size_t(count) * kDBEntrySize);
     } catch (const std::bad_alloc&) {
         return Fail(DB_ALLOCATE, "allocating index memory", true);
     }
-    if (!mFile.ReadAll(raw.data(), raw.size())) return Fail(DB_READ, "reading index data", true);
-    for (size_t i = 0; i < mIndex.size(); ++i) {
-        const uint8_t* p = raw.data() + i * kDBEntrySize;
-        uDBEntry& e = mIndex[i].record;
-        std::memcpy(e.name, p, kDBNameSize);
-        e.offset = ReadU32(p + 260);
-        e.size = ReadU32(p + 264);
-        e.timeLow = ReadU32(p + 268);
-        e.timeHigh = ReadU32(p + 272);
-        mIndex[i].handle.reset(new (std::nothrow) uDBFilePtr);
-        if (!mIndex[i].handle) return Fail(DB_ALLOCATE, "allocating index pointers", true);
+    // The index is read in runs of entries through one small buffer.
+    constexpr size_t kRun = 64;
+    uint8_t raw[kRun * kDBEntrySize];
+    for (size_t first = 0; first < mIndex.size(); first += kRun) {
+        size_t n = std::min(kRun, mIndex.size() - first);
+        if (!mFile.ReadAll(raw, n * kDBEntrySize)) return Fail(DB_READ, "reading index data", true);
+        for (size_t k = 0; k < n; ++k) {
+            const uint8_t* p = raw + k * kDBEntrySize;
+            IndexEntry& entry = mIndex[first + k];
+            uDBEntry& e = entry.record;
+            std::memcpy(e.name, p, kDBNameSize);
+            e.offset = ReadU32(p + 260);
+            e.size = ReadU32(p + 264);
+            e.timeLow = ReadU32(p + 268);
+            e.timeHigh = ReadU32(p + 272);
+            entry.handle.reset(new (std::nothrow) uDBFilePtr);
+            if (!entry.handle) return Fail(DB_ALLOCATE, "allocating index pointers", true);
+        }
     }
     if (!IndexIsValid(fileSize)) return Fail(DB_READ, "reading index data", true);
 

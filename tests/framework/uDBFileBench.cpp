@@ -42,6 +42,17 @@ void BM_OpenArchiveOf2000Entries(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenArchiveOf2000Entries);
 
+// Opening, then finding every name once: what a start-up with one archive costs.
+void BM_OpenAndFindEveryName(benchmark::State& state) {
+    BenchArchive& a = Archive();
+    for (auto _ : state) {
+        uDBFile db;
+        db.Open(a.path.c_str(), true);
+        for (const std::string& n : a.names) benchmark::DoNotOptimize(db.Find(n.c_str()));
+    }
+}
+BENCHMARK(BM_OpenAndFindEveryName);
+
 // The index search alone, once per name.
 void BM_FindEveryName(benchmark::State& state) {
     BenchArchive& a = Archive();

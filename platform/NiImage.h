@@ -33,6 +33,11 @@ class NiImage : public NiObject {
     NI_DECLARE_RTTI
 public:
     explicit NiImage(NiRawImageData* data) : mData(data) {}
+    // The image factory: an image from raw data with the creation kind (how the renderer is to keep it,
+    // 2 for interface bitmaps) and the creation flags. Null without data.
+    static RefPtr<NiImage> Create(NiRawImageData* data, int kind, int flags);
+    int GetKind() const { return mKind; }
+    int GetFlags() const { return mFlags; }
     NiRawImageData* GetRawData() const { return mData; }
     int GetWidth() const { return mData ? mData->GetWidth() : 0; }
     int GetHeight() const { return mData ? mData->GetHeight() : 0; }
@@ -45,4 +50,6 @@ private:
     RefPtr<NiRawImageData> mData;
     uint32_t mChangeCount = 1;
     std::string mFileName;
+    int mKind = 0;
+    int mFlags = 0;
 };

@@ -54,3 +54,54 @@ NiTransform NiTransform::Inverse() const {
     r.translate = (r.rotate * translate) * -r.scale;
     return r;
 }
+
+Mat3 NiQuaternion::ToRotation() const {
+    float n = w * w + x * x + y * y + z * z;
+    float s = n > 0.0f ? 2.0f / n : 0.0f;
+    float xx = x * x * s, yy = y * y * s, zz = z * z * s;
+    float xy = x * y * s, xz = x * z * s, yz = y * z * s;
+    float wx = w * x * s, wy = w * y * s, wz = w * z * s;
+    return Mat3(1 - yy - zz, xy - wz, xz + wy, xy + wz, 1 - xx - zz, yz - wx, xz - wy, yz + wx, 1 - xx - yy);
+}
+
+NiQuaternion NiQuaternion::FromRotation(const Mat3& r) {
+    const auto& m = r.m;
+    float trace = m[0][0] + m[1][1] + m[2][2];
+    NiQuaternion q;
+    if (trace > 0.0f) {
+        float s = std::sqrt(trace + 1.0f) * 2.0f;
+        q = {0.25f * s, (m[2][1] - m[1][2]) / s, (m[0][2] - m[2][0]) / s, (m[1][0] - m[0][1]) / s};
+    } else if (m[0][0] > m[1][1] && m[0][0] > m[2][2]) {
+        float s = std::sqrt(1.0f + m[0][0] - m[1][1] - m[2][2]) * 2.0f;
+        q = {(m[2][1] - m[1][2]) / s, 0.25f * s, (m[0][1] + m[1][0]) / s, (m[0][2] + m[2][0]) / s};
+    } else if (m[1][1] > m[2][2]) {
+        float s = std::sqrt(1.0f + m[1][1] - m[0][0] - m[2][2]) * 2.0f;
+        q = {(m[0][2] - m[2][0]) / s, (m[0][1] + m[1][0]) / s, 0.25f * s, (m[1][2] + m[2][1]) / s};
+    } else {
+        float s = std::sqrt(1.0f + m[2][2] - m[0][0] - m[1][1]) * 2.0f;
+        q = {(m[1][0] - m[0][1]) / s, (m[0][2] + m[2][0]) / s, (m[1][2] + m[2][1]) / s, 0.25f * s};
+    }
+    return q;
+}
+
+NiQuaternion NiQuaternion::Slerp(float t, const NiQuaternion& a, const NiQuaternion& bIn) {
+    NiQuaternion b = bIn;
+    float cosom = a.w * b.w + a.x * b.x + a.y * b.y + a.z * b.z;
+    if (cosom < 0.0f) {
+        cosom = -cosom;
+        b = {-b.w, -b.x, -b.y, -b.z};
+    }
+    float k0, k1;
+    if (cosom > 0.9995f) {
+        k0 = 1.0f - t;
+        k1 = t;
+    } else {
+        float omega = std::acos(cosom), sinom = std::sin(omega);
+        k0 = std::sin((1.0f - t) * omega) / sinom;
+        k1 = std::sin(t * omega) / sinom;
+    }
+    NiQuaternion r{k0 * a.w + k1 * b.w, k0 * a.x + k1 * b.x, k0 * a.y + k1 * b.y, k0 * a.z + k1 * b.z};
+    float n = std::sqrt(r.w * r.w + r.x * r.x + r.y * r.y + r.z * r.z);
+    if (n > 0.0f) r = {r.w / n, r.x / n, r.y / n, r.z / n};
+    return r;
+}

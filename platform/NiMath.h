@@ -109,3 +109,17 @@ struct NiColorA {
 struct NiPoint2 {
     float x = 0.0f, y = 0.0f;
 };
+
+// Unit quaternion (w, x, y, z) for rotation keys; converts to and from the rotation matrix.
+struct NiQuaternion {
+    float w = 1.0f, x = 0.0f, y = 0.0f, z = 0.0f;
+
+    constexpr NiQuaternion() = default;
+    constexpr NiQuaternion(float aw, float ax, float ay, float az) : w(aw), x(ax), y(ay), z(az) {}
+    bool operator==(const NiQuaternion& o) const { return w == o.w && x == o.x && y == o.y && z == o.z; }
+
+    Mat3 ToRotation() const;
+    static NiQuaternion FromRotation(const Mat3& m);
+    // Shortest-arc spherical interpolation, t in [0, 1].
+    static NiQuaternion Slerp(float t, const NiQuaternion& a, const NiQuaternion& b);
+};

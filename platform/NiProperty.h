@@ -2,6 +2,7 @@
 // Render properties attached to scene objects and inherited down the tree.
 
 #include <string>
+#include <vector>
 
 #include "platform/NiMath.h"
 #include "platform/NiImage.h"
@@ -54,13 +55,31 @@ class NiTextureProperty : public NiProperty {
 public:
     Type GetType() const override { return TEXTURE; }
     RefPtr<NiProperty> Clone() const override { return new NiTextureProperty(*this); }
-    NiImage* GetImage() const { return mImage; }
-    void SetImage(NiImage* image) { mImage = image; MarkChanged(); }
+    // The image shown now: the one at the current index (null when that slot is empty).
+    NiImage* GetImage() const { return mCurrent < mImages.size() ? mImages[mCurrent].Get() : nullptr; }
+    // Puts the image in the current slot.
+    void SetImage(NiImage* image) { SetImageAt(mCurrent, image); }
+
+    // A property can hold several images (flip-book textures) and shows one of them.
+    size_t GetImageCount() const { return mImages.size(); }
+    NiImage* GetImageAt(size_t index) const { return index < mImages.size() ? mImages[index].Get() : nullptr; }
+    void SetImageAt(size_t index, NiImage* image) {
+        if (index >= mImages.size()) mImages.resize(index + 1);
+        mImages[index] = image;
+        MarkChanged();
+    }
+    size_t GetCurrentImage() const { return mCurrent; }
+    void SetCurrentImage(size_t index) {
+        if (index != mCurrent) { mCurrent = index; MarkChanged(); }
+    }
+    void RemoveAllImages() { mImages.clear(); mCurrent = 0; MarkChanged(); }
+
     const std::string& GetFileName() const { return mFileName; }
     void SetFileName(const std::string& name) { mFileName = name; }
 
 private:
-    RefPtr<NiImage> mImage;
+    std::vector<RefPtr<NiImage>> mImages;
+    size_t mCurrent = 0;
     std::string mFileName;
 };
 

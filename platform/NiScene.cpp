@@ -185,3 +185,11 @@ void NiCamera::LookAt(const Vec3& target, const Vec3& up) {
     Vec3 realUp = right.Cross(dir);
     mLocal.rotate = Mat3::FromColumns(dir, realUp, right);
 }
+
+RefPtr<NiImage> NiImage::Create(NiRawImageData* data, int kind, int flags) {
+    if (!data) return nullptr;
+    RefPtr<NiImage> image = new NiImage(data);
+    image->mKind = kind;
+    image->mFlags = flags;
+    return image;
+}

@@ -65,7 +65,7 @@ void RevarazaApp::ApplyDisplaySettings() {
     mHeight = 480;
 }
 
-bool RevarazaApp::OpenDatabases() { return true; }
+bool RevarazaApp::OpenDatabases() { return ConnectInput(); }
 
 bool RevarazaApp::CreateGame() {
     if (mRenderer) mRenderer->SetTextureFilter(mTextureFilterMode);

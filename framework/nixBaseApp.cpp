@@ -10,6 +10,7 @@
 #include "framework/nixKeyMapper.h"
 #include "framework/nixMouse.h"
 #include "framework/nixRandom.h"
+#include "framework/uDBLoader.h"
 #include "platform/PlatformMessageBox.h"
 #include "platform/PlatformWindow.h"
 
@@ -60,6 +61,7 @@ bool nixBaseApp::Init() {
     mKeyboard = new nixKeyMapper;
     mMouse = new nixMouse;
     mJoyStick = new nixJoyStick;
+    CreateLoaders();
 
     if (!OpenDatabases()) return false;
     CreateRenderer();
@@ -322,6 +324,10 @@ void nixBaseApp::Destroy() {
     DestroyScreens();
     delete mIdleManager;
     mIdleManager = nullptr;
+    for (uDBLoader*& loader : mLoaders) {
+        delete loader;
+        loader = nullptr;
+    }
     delete mInstallSettings;
     mInstallSettings = nullptr;
     delete mKeyboard;
@@ -332,6 +338,18 @@ void nixBaseApp::Destroy() {
     mJoyStick = nullptr;
     mRenderer = nullptr;
     Shutdown();
+}
+
+void nixBaseApp::CreateLoaders() {
+    for (uDBLoader*& loader : mLoaders) {
+        delete loader;
+        loader = new uDBLoader;
+        loader->SetDirectory(mInstallSettings ? mInstallSettings->GetInstPath() : "");
+    }
+}
+
+uDBFilePtr* nixBaseApp::GetDBFile(const char* name, uint32_t* size, uDBLoader* loader) {
+    return uDBGetFromLoaders(name, size, loader, mLoaders[0], mLoaders[1]);
 }
 
 bool nixBaseApp::AnyInputPressed() const {

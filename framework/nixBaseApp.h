@@ -88,6 +88,14 @@ public:
     void SetCaretImage(NiImage* image) { mCaretImage = image; }
     NiImage* GetCaretImage() const { return mCaretImage; }
     RefPtr<NiRenderer> GetRenderer() const { return mRenderer; }
+    // A key, mouse button 0-2 or joystick button 0-7 went down (up) in the last poll.
+    bool AnyInputPressed() const;
+    bool AnyInputReleased() const;
+    // Until the next poll no key or button is down, pressed or released; axes stay as they are.
+    void ClearInput();
+    // Connects the keyboard, the mouse and the joysticks to the main window. A failure shows the
+    // device's text in a message box and answers false: start-up must end.
+    bool ConnectInput();
     // Mouse button 0-2 went down or up between the last two frames.
     bool MouseButtonPressed(int button) const;
     bool MouseButtonReleased(int button) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/nixModelCache.h"
 #include "framework/nixRandom.h"
 
 namespace {
@@ -104,6 +105,15 @@ void nixKeyGesture::AddEntry(Ni3dsAnimationNode* node, nixKeyNode* keyNode) {
     auto* copy = new nixKeyNode;
     copy->CopyFromNode(node);
     mEntries.push_back(new nixKeyMap(node, copy, true));
+}
+
+bool nixKeyGesture::Load(const char* fileName, const char* nodeName) {
+    nixModelCache* cache = nixModelCache::GetShared();
+    if (!cache || !fileName) return false;
+    RefPtr<NiAVObject> object = cache->LoadOrClone(fileName, nodeName, false, nullptr, true);
+    if (!object) return false;
+    BuildFromScene(NiDynamicCast<NiNode>(object.Get()));
+    return true;
 }
 
 void nixKeyGesture::BuildFromScene(NiAVObject* root) {

@@ -81,6 +81,10 @@ public:
     nixKeyGesture(const nixKeyGesture&) = delete;
     nixKeyGesture& operator=(const nixKeyGesture&) = delete;
 
+    // Reads an animation file through the application's model cache (the cached scene itself, not a
+    // clone) and builds from the named object. False without a cache or when nothing loads; an
+    // object that is not a node gives an empty gesture and true.
+    bool Load(const char* fileName, const char* nodeName);
     // Rebuilds the gesture from an animation scene: one entry per named animation node, the
     // material helper node left out. No root: the gesture ends up empty.
     void BuildFromScene(NiAVObject* root);

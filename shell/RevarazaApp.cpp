@@ -4,7 +4,9 @@
 #include <cstring>
 #include <new>
 
+#include "framework/nixDebugText.h"
 #include "framework/nixInstallSettings.h"
+#include "framework/nixTextureCache.h"
 #include "framework/uDBLoader.h"
 #include "platform/NiA3dSoundSystem.h"
 #include "platform/PlatformMessageBox.h"
@@ -95,8 +97,35 @@ bool RevarazaApp::CreateGame() {
     if (mRenderer) mRenderer->SetTextureFilter(mTextureFilterMode);
     mTeamDatabase = new (std::nothrow) TeamDatabase;
     if (!mTeamDatabase || !mTeamDatabase->Open(TEAM_FILE)) return false;
+    ChooseTextureResolution();
     if (!AddScreen(new BackgroundScreen, 1)) return false;
+    if (!LoadCursors()) return false;
     ChangeScreen(1);
+    if (mDebugText) mDebugText->mOn = false;
+    return true;
+}
+
+void RevarazaApp::ChooseTextureResolution() {
+    if (!mTextureCache) return;
+    uint32_t videoMemory = mRenderer ? mRenderer->GetVideoMemory() : 0;
+    int level = videoMemory < 6300000 ? 2 : (videoMemory < 17000000 ? 1 : 0);
+    int option = mSettings ? mSettings->GetTextureResolution() : 0;
+    if (option == 1 || option == 2) level = option;
+    mTextureCache->SetLowResDir("LowRes\\");
+    mTextureCache->SetMedResDir("MedRes\\");
+    mTextureCache->SetLevel(level);
+}
+
+bool RevarazaApp::LoadCursors() {
+    RefPtr<NiImage> arrow = LoadImageFile(GameSettings::BasePath("Arrow.bmp").c_str(), 0, nullptr);
+    RefPtr<NiImage> caret = LoadImageFile(GameSettings::BasePath("Cursor.bmp").c_str(), 0, nullptr);
+    // Without its pointer and caret the front end cannot be used: start-up ends.
+    if (!arrow || !caret) return false;
+    SetCursorImage(0, arrow);
+    SetCaretImage(caret);
+    SetCursorHotSpot(0, 1, 2);
+    SetCursorFlag(true);
+    SelectCursor(0, true);
     return true;
 }
 

@@ -42,6 +42,11 @@ public:
     // The team file, relative to the install folder (the current directory).
     static constexpr const char* TEAM_FILE = "qvt.asa";
 
+    // Picks the texture cache's level from the video memory, or from the TextureResolution option.
+    void ChooseTextureResolution();
+    // The software pointer (slot 0, hot spot (1, 2)) and the text caret; false when either is missing.
+    bool LoadCursors();
+
 private:
     void ApplyDisplaySettings();
 

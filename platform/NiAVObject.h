@@ -9,6 +9,7 @@
 #include "platform/NiObject.h"
 #include "platform/NiProperty.h"
 
+class NiCamera;
 class NiNode;
 
 class NiAVObject : public NiObject {
@@ -61,6 +62,11 @@ public:
 
     // The bound in the object's own frame (geometry answers its vertex sphere).
     virtual NiBound GetModelBound() const { return {}; }
+
+    // Every renderer's drawing traversal asks each visible object, before it and its subtree are drawn
+    // for the camera (world transforms already current). Objects that turn towards the camera do so
+    // here; false leaves the object and its subtree out of this one drawing pass.
+    virtual bool OnDraw(const NiCamera& camera) { return true; }
 
 protected:
     friend class NiNode;

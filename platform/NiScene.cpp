@@ -120,6 +120,17 @@ void NiNode::Update(float time) {
     UpdateWorldBound();
 }
 
+void NiNode::UpdateChildrenWorldData() {
+    for (auto& c : mChildren) {
+        c->UpdateWorldTransform();
+        if (auto* node = NiDynamicCast<NiNode>(c.Get()))
+            node->UpdateChildrenWorldData();
+        else
+            c->UpdateWorldBound();
+    }
+    UpdateWorldBound();
+}
+
 void NiNode::UpdateWorldBound() {
     bool any = false;
     NiBound result;

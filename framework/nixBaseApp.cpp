@@ -6,7 +6,11 @@
 #include "framework/TimerMilliseconds.h"
 #include "framework/nixIdleManager.h"
 #include "framework/nixInstallSettings.h"
+#include "framework/nixJoyStick.h"
+#include "framework/nixKeyMapper.h"
+#include "framework/nixMouse.h"
 #include "framework/nixRandom.h"
+#include "framework/uDBLoader.h"
 #include "platform/PlatformMessageBox.h"
 #include "platform/PlatformWindow.h"
 
@@ -54,6 +58,10 @@ bool nixBaseApp::Init() {
     if (mWindow) mWindow->Show();
 
     mIdleManager = new nixIdleManager;
+    mKeyboard = new nixKeyMapper;
+    mMouse = new nixMouse;
+    mJoyStick = new nixJoyStick;
+    CreateLoaders();
 
     if (!OpenDatabases()) return false;
     CreateRenderer();
@@ -168,6 +176,9 @@ bool nixBaseApp::MouseButtonReleased(int button) const {
 bool nixBaseApp::Frame(double t, double dt, bool paused) {
     if (!mActive || !mCurrentScreen) return true;
     PollMouseButtons();
+    if (mKeyboard) mKeyboard->Poll();
+    if (mMouse) mMouse->Poll();
+    if (mJoyStick) mJoyStick->Poll();
     if (!paused) mCurrentScreen->Tick(float(dt));
     int id = mCurrentScreen->Update(float(t), float(dt));
     if (id != 0) {
@@ -313,8 +324,57 @@ void nixBaseApp::Destroy() {
     DestroyScreens();
     delete mIdleManager;
     mIdleManager = nullptr;
+    for (uDBLoader*& loader : mLoaders) {
+        delete loader;
+        loader = nullptr;
+    }
     delete mInstallSettings;
     mInstallSettings = nullptr;
+    delete mKeyboard;
+    mKeyboard = nullptr;
+    delete mMouse;
+    mMouse = nullptr;
+    delete mJoyStick;
+    mJoyStick = nullptr;
     mRenderer = nullptr;
     Shutdown();
+}
+
+void nixBaseApp::CreateLoaders() {
+    for (uDBLoader*& loader : mLoaders) {
+        delete loader;
+        loader = new uDBLoader;
+        loader->SetDirectory(mInstallSettings ? mInstallSettings->GetInstPath() : "");
+    }
+}
+
+uDBFilePtr* nixBaseApp::GetDBFile(const char* name, uint32_t* size, uDBLoader* loader) {
+    return uDBGetFromLoaders(name, size, loader, mLoaders[0], mLoaders[1]);
+}
+
+bool nixBaseApp::AnyInputPressed() const {
+    return (mKeyboard && mKeyboard->AnyKeyPressed()) || (mMouse && mMouse->AnyButtonPressed()) ||
+           (mJoyStick && mJoyStick->AnyButtonPressed());
+}
+
+bool nixBaseApp::AnyInputReleased() const {
+    return (mKeyboard && mKeyboard->AnyKeyReleased()) || (mMouse && mMouse->AnyButtonReleased()) ||
+           (mJoyStick && mJoyStick->AnyButtonReleased());
+}
+
+void nixBaseApp::ClearInput() {
+    if (mKeyboard) mKeyboard->ClearKeyStates();
+    if (mMouse)
+        for (int b = 0; b < 3; ++b) mMouse->ClearButton(b);
+    if (mJoyStick) mJoyStick->ClearButtons();
+}
+
+bool nixBaseApp::ConnectInput() {
+    PlatformWindowHandle window = PlatformInputWindowHandle(mWindow);
+    if (mKeyboard && mKeyboard->Connect(nullptr, window) && mMouse && mMouse->Connect(nullptr, window) &&
+        mJoyStick && mJoyStick->Connect(nullptr, window))
+        return true;
+    // Start-up cannot go on without its input devices.
+    PlatformMessageBox(nixDirectInput::GetConnectError(), "Error");
+    return false;
 }

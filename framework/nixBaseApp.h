@@ -20,6 +20,7 @@ class nixDebugText;
 class nixModelCache;
 class nixTextureCache;
 class uDBLoader;
+class uDBFilePtr;
 class nixKeyMapper;
 class nixMouse;
 class nixJoyStick;
@@ -66,6 +67,10 @@ public:
     virtual const char* GetRegistryKey() { return "software\\Morvane\\QVT Revaraza"; }
     virtual int GetIconId() { return 101; }
 
+    // The one way data files are read: with a loader, that loader alone; without, the second
+    // loader and then the first. Null (size 0) when none has the file.
+    uDBFilePtr* GetDBFile(const char* name, uint32_t* size, uDBLoader* loader = nullptr);
+
     // Seconds since the start time, in whole milliseconds.
     double GetTime() const;
     // Registers a screen, which the application then owns. An id already taken keeps its first
@@ -88,6 +93,14 @@ public:
     void SetCaretImage(NiImage* image) { mCaretImage = image; }
     NiImage* GetCaretImage() const { return mCaretImage; }
     RefPtr<NiRenderer> GetRenderer() const { return mRenderer; }
+    // A key, mouse button 0-2 or joystick button 0-7 went down (up) in the last poll.
+    bool AnyInputPressed() const;
+    bool AnyInputReleased() const;
+    // Until the next poll no key or button is down, pressed or released; axes stay as they are.
+    void ClearInput();
+    // Connects the keyboard, the mouse and the joysticks to the main window. A failure shows the
+    // device's text in a message box and answers false: start-up must end.
+    bool ConnectInput();
     // Mouse button 0-2 went down or up between the last two frames.
     bool MouseButtonPressed(int button) const;
     bool MouseButtonReleased(int button) const;
@@ -121,6 +134,8 @@ protected:
     void Destroy();
     void DestroyScreens();
     void PollMouseButtons();
+    // The two archive loaders, both with the install path as their loose-file folder.
+    void CreateLoaders();
 
     std::string mCommandLine;
     int mShowCommand = 1;

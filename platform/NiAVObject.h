@@ -11,6 +11,10 @@
 
 class NiCamera;
 class NiNode;
+struct NiCollisionReport;
+
+// Called by a collision group for each contact it finds for an object (platform/NiCollisionGroup.h).
+using NiCollisionCallback = void (*)(const NiCollisionReport& report);
 
 class NiAVObject : public NiObject {
     NI_DECLARE_RTTI
@@ -53,6 +57,16 @@ public:
     NiProperty* GetProperty(NiProperty::Type type) const;
     const std::vector<RefPtr<NiProperty>>& GetProperties() const { return mProperties; }
 
+    // Velocity in metres per second, kept for whoever moves the object; collision tests sweep along it.
+    const Vec3& GetVelocity() const { return mVelocity; }
+    void SetVelocity(const Vec3& v) { mVelocity = v; }
+
+    // Collision callback and the opaque record its owner attaches; neither is copied by Clone.
+    NiCollisionCallback GetCollisionCallback() const { return mCollisionCallback; }
+    void SetCollisionCallback(NiCollisionCallback cb) { mCollisionCallback = cb; }
+    void* GetCollisionData() const { return mCollisionData; }
+    void SetCollisionData(void* data) { mCollisionData = data; }
+
     // Recomputes world transforms and bounds of this object and its subtree at the given time.
     virtual void Update(float time);
     // Finds the object of this name in this subtree (this object included); null when none.
@@ -81,4 +95,7 @@ protected:
     bool mHidden = false;
     bool mAppCulled = false;
     std::vector<RefPtr<NiProperty>> mProperties;
+    Vec3 mVelocity;
+    NiCollisionCallback mCollisionCallback = nullptr;
+    void* mCollisionData = nullptr;
 };

@@ -105,3 +105,24 @@ NiQuaternion NiQuaternion::Slerp(float t, const NiQuaternion& a, const NiQuatern
     if (n > 0.0f) r = {r.w / n, r.x / n, r.y / n, r.z / n};
     return r;
 }
+
+NiQuaternion NiQuaternion::SlerpArc(const NiQuaternion& a, const NiQuaternion& b, float u) {
+    float c = Dot(a, b);
+    if (c > 1.0f) c = 1.0f;
+    if (c < -1.0f) c = -1.0f;
+    float angle = std::acos(c);
+    float s = std::sin(angle);
+    float wa, wb;
+    if (std::fabs(s) < 1e-5f) {
+        // Nearly parallel: a straight blend, renormalised below, is exact enough.
+        wa = 1.0f - u;
+        wb = u;
+    } else {
+        wa = std::sin((1.0f - u) * angle) / s;
+        wb = std::sin(u * angle) / s;
+    }
+    NiQuaternion q(wa * a.w + wb * b.w, wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z);
+    float len = std::sqrt(Dot(q, q));
+    if (len < 1e-6f) return b;
+    return NiQuaternion(q.w / len, q.x / len, q.y / len, q.z / len);
+}

@@ -122,4 +122,10 @@ struct NiQuaternion {
     static NiQuaternion FromRotation(const Mat3& m);
     // Shortest-arc spherical interpolation, t in [0, 1].
     static NiQuaternion Slerp(float t, const NiQuaternion& a, const NiQuaternion& b);
+    static float Dot(const NiQuaternion& a, const NiQuaternion& b) {
+        return a.w * b.w + a.x * b.x + a.y * b.y + a.z * b.z;
+    }
+    // Slerp along the arc the two quaternions span as given (no sign flip): a negative dot product
+    // takes the long way, so the fraction u matches an arc measured as acos(Dot(a, b)).
+    static NiQuaternion SlerpArc(const NiQuaternion& a, const NiQuaternion& b, float u);
 };

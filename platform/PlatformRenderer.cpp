@@ -1,8 +1,9 @@
 #include "platform/PlatformRenderer.h"
 
+#include "platform/NiGLRenderer.h"
 #include "platform/NiHeadlessRenderer.h"
 
 NiRenderer* PlatformCreateRenderer(SDL_Window* window) {
-    // The OpenGL renderer takes the window's place here once it exists.
-    return new NiHeadlessRenderer;
+    if (!window) return new NiHeadlessRenderer;
+    return NiGLRenderer::Create(window);
 }

@@ -1,6 +1,7 @@
 #include "shell/RevarazaApp.h"
 
 #include <cstring>
+#include <new>
 
 #include "framework/nixInstallSettings.h"
 #include "platform/PlatformMessageBox.h"
@@ -35,6 +36,11 @@ RevarazaApp::RevarazaApp(const char* commandLine, int showCommand) : nixBaseApp(
 }
 
 RevarazaApp::~RevarazaApp() {
+    // Nothing is saved at exit: every change was saved when it was made.
+    if (mTeamDatabase) mTeamDatabase->Close();
+    mTeamDatabase = nullptr;
+    delete mSettings;
+    mSettings = nullptr;
     if (gRevarazaApp == this) gRevarazaApp = nullptr;
 }
 
@@ -49,10 +55,9 @@ void RevarazaApp::ParseCommandLine(const char* commandLine) {
 }
 
 bool RevarazaApp::CheckInstall() {
-    const char* path = mInstallSettings ? mInstallSettings->GetInstPath() : "";
-    bool installed = mInstallSettings && mInstallSettings->IsInstallComplete() && path[0] != '\0' &&
-                     PlatformChangeDirectory(path);
-    if (!installed) {
+    if (!mSettings) mSettings = new (std::nothrow) GameSettings;
+    if (!mSettings) return false;
+    if (!mSettings->ChangeToInstallDir()) {
         PlatformMessageBox("You must install QVT Revaraza before running it.", "ERROR");
         return false;
     }
@@ -63,12 +68,15 @@ bool RevarazaApp::CheckInstall() {
 void RevarazaApp::ApplyDisplaySettings() {
     mWidth = 640;
     mHeight = 480;
+    mTextureFilterMode = mSettings ? mSettings->GetInterpolation() : 2;
 }
 
-bool RevarazaApp::OpenDatabases() { return true; }
+bool RevarazaApp::OpenDatabases() { return ConnectInput(); }
 
 bool RevarazaApp::CreateGame() {
     if (mRenderer) mRenderer->SetTextureFilter(mTextureFilterMode);
+    mTeamDatabase = new (std::nothrow) TeamDatabase;
+    if (!mTeamDatabase || !mTeamDatabase->Open(TEAM_FILE)) return false;
     if (!AddScreen(new BackgroundScreen, 1)) return false;
     ChangeScreen(1);
     return true;

@@ -2,6 +2,8 @@
 // The game's application object.
 
 #include "framework/nixBaseApp.h"
+#include "game/data/GameSettings.h"
+#include "game/data/TeamDatabase.h"
 
 class RevarazaApp : public nixBaseApp {
 public:
@@ -24,16 +26,25 @@ public:
     bool Frame(double t, double dt, bool paused) override { return nixBaseApp::Frame(t, dt, paused); }
     // The screen saver is kept from starting during play.
     LRESULT WndProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) override;
-    const char* GetRegistryKey() override { return REGISTRY_KEY; }
+    const char* GetRegistryKey() override { return GameSettings::GetRegistryKey(); }
     int GetIconId() override { return 103; }
     void SetTitle(const char* title);
 
     int GetTextureFilterMode() const { return mTextureFilterMode; }
 
+    GameSettings* GetSettings() const { return mSettings; }
+    TeamDatabase* GetTeamDatabase() const { return mTeamDatabase; }
+    TeamList* GetTeamList() const { return mTeamDatabase ? mTeamDatabase->GetTeamList() : nullptr; }
+
+    // The team file, relative to the install folder (the current directory).
+    static constexpr const char* TEAM_FILE = "qvt.asa";
+
 private:
     void ApplyDisplaySettings();
 
     int mTextureFilterMode = 2;
+    GameSettings* mSettings = nullptr;
+    RefPtr<TeamDatabase> mTeamDatabase;
 };
 
 extern RevarazaApp* gRevarazaApp;

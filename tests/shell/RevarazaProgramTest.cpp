@@ -160,3 +160,25 @@ TEST_F(RevarazaProgram, SecondInstanceReturnsAtOnceWithoutAMessage) {
     kill(first.pid, SIGTERM);
     EXPECT_EQ(WaitFor(first.pid, 20), 0);
 }
+
+TEST_F(RevarazaProgram, FirstStartWritesTheTeamFileIntoTheInstallFolder) {
+    Install(scratch);
+    const std::filesystem::path teamFile = scratch.Root() / "data" / "qvt.asa";
+    ASSERT_FALSE(std::filesystem::exists(teamFile));
+    Child c = Start(scratch);
+    // Other programs of parallel tests show the same title, so wait for the file itself; it only
+    // appears whole, by a rename.
+    bool written = false;
+    for (int i = 0; i < 600 && !written; ++i) {
+        written = std::filesystem::exists(teamFile);
+        if (!written) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (WaitFor(c.pid, 0) >= 0) break;
+    }
+    EXPECT_TRUE(written) << ReadAll(c.errPath);
+    kill(c.pid, SIGTERM);
+    int status = WaitFor(c.pid, 20);
+    if (status < 0) kill(c.pid, SIGKILL), waitpid(c.pid, nullptr, 0);
+    EXPECT_EQ(status, 0) << ReadAll(c.errPath);
+    ASSERT_TRUE(std::filesystem::exists(teamFile)) << ReadAll(c.errPath);
+    EXPECT_EQ(std::filesystem::file_size(teamFile), 200936u);
+}

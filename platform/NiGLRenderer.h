@@ -1,0 +1,52 @@
+#pragma once
+// The renderer over OpenGL 3.3 core. Everything is drawn into one 640x480 framebuffer object that keeps
+// its pixels between frames; Present scales it, letterboxed, into the window.
+//
+// Scene rules the game relies on:
+// - properties are inherited down the tree; a child's property of a kind replaces its parent's;
+// - lights anywhere in the tree that holds the rendered subtree light it (so a layer node rendered on
+//   its own is lit by the lights hung on the scene root); a tree without lights is drawn unlit, in the
+//   material's diffuse colour, or its vertex colours when the vertex-colour property uses them;
+// - opaque shapes are drawn front to back, then blended shapes back to front;
+// - textures are uploaded once, and again only when the image's change counter moves.
+
+#include <memory>
+
+#include "platform/NiRenderer.h"
+
+struct SDL_Window;
+
+class NiGLRenderer : public NiRenderer {
+    NI_DECLARE_RTTI
+public:
+    // Makes a 3.3 core context on the window (which must have been created for OpenGL) and the back
+    // buffer. Null when either fails; the reason goes to standard error.
+    static NiGLRenderer* Create(SDL_Window* window);
+    ~NiGLRenderer() override;
+
+    void SetBackgroundColor(const NiColor& color) override { mBackground = color; }
+    NiColor GetBackgroundColor() const override { return mBackground; }
+    void ClearViewport(const NiCamera* camera) override;
+    void RenderScene(const NiCamera* camera, NiAVObject* scene) override;
+    void Blit(NiImage* image, int left, int right, int top, int bottom, int x, int y, int flag) override;
+    void FillRect(int left, int top, int right, int bottom, uint8_t r, uint8_t g, uint8_t b) override;
+    void Present() override;
+    bool ReadBackBuffer(std::vector<uint8_t>& rgb) override;
+    uint32_t GetVideoMemory() const override { return mVideoMemory; }
+    void SetTextureFilter(int mode) override;
+    int GetTextureFilter() const { return mTextureFilter; }
+
+    // How many times textures were uploaded since creation (tests watch re-uploads).
+    int GetTextureUploadCount() const;
+    // Waits until the GPU has finished every command (benchmarks).
+    void Finish();
+
+    struct Impl;
+
+private:
+    NiGLRenderer() = default;
+    std::unique_ptr<Impl> mImpl;
+    NiColor mBackground;
+    uint32_t mVideoMemory = 64u << 20;
+    int mTextureFilter = 2;
+};

@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "framework/nixBaseApp.h"
+#include "framework/nixDirectInput.h"
+#include "platform/PlatformMessageBox.h"
+#include "platform/PlatformMessages.h"
+#include "tests/support/ScratchSettings.h"
+
+namespace {
+
+class InputApp : public nixBaseApp {
+public:
+    bool OpenDatabases() override { return ConnectInput(); }
+    bool CreateGame() override { return true; }
+    void OnChangeScreen() override {}
+    void ParseCommandLine(const char*) override {}
+};
+
+// With no window to follow (the dummy video driver cannot make the game's window), the devices
+// cannot be connected: the text is shown and start-up stops.
+TEST(nixBaseAppInput, AConnectFailureIsShownAndStopsStartUp) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ScratchSettings scratch;
+    PlatformSetMessageBoxHeadless(true);
+    PlatformClearRecordedMessageBoxes();
+    {
+        InputApp app;
+        EXPECT_FALSE(app.Init());
+        EXPECT_NE(app.mKeyboard, nullptr);
+        EXPECT_NE(app.mMouse, nullptr);
+        EXPECT_NE(app.mJoyStick, nullptr);
+        ASSERT_EQ(PlatformRecordedMessageBoxes().size(), 1u);
+        EXPECT_EQ(PlatformRecordedMessageBoxes()[0].text,
+                  "nixKeyMapper::Connect() -- DirectInputDevice::SetCooperativeLevel() failed.");
+        EXPECT_FALSE(app.AnyInputPressed());
+        app.ClearInput();
+    }
+    EXPECT_FALSE(nixDirectInput::Exists());
+    PlatformClearRecordedMessageBoxes();
+    PlatformClearMessages();
+}
+
+}  // namespace

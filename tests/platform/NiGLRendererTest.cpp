@@ -1,0 +1,235 @@
+// The GL renderer in a real (hidden) window: pixels are read back from the back buffer.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/NiLight.h"
+#include "platform/NiProperty.h"
+#include "tests/support/GLTestWindow.h"
+#include "tests/support/SceneFixtures.h"
+
+using namespace scenefix;
+
+namespace {
+
+class NiGLRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!win.Renderer()) GTEST_SKIP() << win.Why();
+        r = win.Renderer();
+    }
+    std::vector<uint8_t> Read() {
+        std::vector<uint8_t> rgb;
+        EXPECT_TRUE(r->ReadBackBuffer(rgb));
+        EXPECT_EQ(rgb.size(), 640u * 480u * 3u);
+        return rgb;
+    }
+    GLTestWindow win;
+    NiGLRenderer* r = nullptr;
+};
+
+void ExpectNear(Rgb got, Rgb want, int tol, const char* what) {
+    EXPECT_NEAR(got.r, want.r, tol) << what;
+    EXPECT_NEAR(got.g, want.g, tol) << what;
+    EXPECT_NEAR(got.b, want.b, tol) << what;
+}
+
+TEST_F(NiGLRendererTest, FillRectIsExactClippedAndKeptAcrossPresent) {
+    r->FillRect(0, 0, 640, 480, 10, 20, 30);
+    r->FillRect(600, 440, 700, 500, 200, 100, 50);  // runs off the bottom-right corner
+    r->Present();
+    auto rgb = Read();
+    ExpectNear(Pixel(rgb, 0, 0), {10, 20, 30}, 0, "outside the second fill");
+    ExpectNear(Pixel(rgb, 599, 439), {10, 20, 30}, 0, "just left of and above the second fill");
+    ExpectNear(Pixel(rgb, 600, 440), {200, 100, 50}, 0, "top-left corner of the second fill");
+    ExpectNear(Pixel(rgb, 639, 479), {200, 100, 50}, 0, "last pixel");
+    // The back buffer keeps its pixels: a second frame that draws only a bar leaves the rest.
+    r->FillRect(0, 0, 10, 10, 1, 2, 3);
+    r->Present();
+    rgb = Read();
+    ExpectNear(Pixel(rgb, 5, 5), {1, 2, 3}, 0, "new bar");
+    ExpectNear(Pixel(rgb, 620, 460), {200, 100, 50}, 0, "the previous frame's fill");
+}
+
+TEST_F(NiGLRendererTest, ColorKeyBlitLeavesOutPureBlackOnly) {
+    // Columns: pure black, the darkest red, the darkest blue, grey.
+    RefPtr<NiRawImageData> raw = new NiRawImageData(4, 1, NiRawImageData::RGB24);
+    const uint8_t px[12] = {0, 0, 0, 1, 0, 0, 0, 0, 1, 128, 128, 128};
+    std::copy(px, px + 12, raw->GetPixels());
+    RefPtr<NiImage> img = new NiImage(raw);
+    struct Case {
+        int flag;
+        Rgb col[4];
+    } cases[] = {
+        {1, {{50, 60, 70}, {1, 0, 0}, {0, 0, 1}, {128, 128, 128}}},
+        {0, {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {128, 128, 128}}},
+    };
+    for (const Case& c : cases) {
+        r->FillRect(0, 0, 640, 480, 50, 60, 70);
+        r->Blit(img, 0, 4, 0, 1, 100, 200, c.flag);
+        auto rgb = Read();
+        for (int i = 0; i < 4; ++i) ExpectNear(Pixel(rgb, 100 + i, 200), c.col[i], 0, c.flag ? "flag 1" : "flag 0");
+        ExpectNear(Pixel(rgb, 104, 200), {50, 60, 70}, 0, "right of the blit");
+        ExpectNear(Pixel(rgb, 100, 201), {50, 60, 70}, 0, "below the blit");
+    }
+}
+
+TEST_F(NiGLRendererTest, BlitCopiesTheSourceRectangleAndClipsAtTheEdges) {
+    const uint8_t a[3] = {255, 0, 0}, b[3] = {0, 0, 255};
+    RefPtr<NiImage> img = MakeChecker(40, 40, 10, a, b);
+    r->FillRect(0, 0, 640, 480, 9, 9, 9);
+    // Source (10..30, 0..20) starts on a blue cell; the destination runs off the left and top edges.
+    r->Blit(img, 10, 30, 0, 20, -5, -5, 0);
+    auto rgb = Read();
+    ExpectNear(Pixel(rgb, 0, 0), {0, 0, 255}, 0, "source (15, 5)");
+    ExpectNear(Pixel(rgb, 5, 0), {255, 0, 0}, 0, "source (20, 5)");
+    ExpectNear(Pixel(rgb, 0, 5), {255, 0, 0}, 0, "source (15, 10)");
+    ExpectNear(Pixel(rgb, 15, 0), {9, 9, 9}, 0, "past the source's right edge");
+    ExpectNear(Pixel(rgb, 0, 15), {9, 9, 9}, 0, "past the source's bottom edge");
+    // A source rectangle larger than the image is cut to the image.
+    r->Blit(img, 0, 1000, 0, 1000, 600, 440, 0);
+    rgb = Read();
+    ExpectNear(Pixel(rgb, 639, 479), {255, 0, 0}, 0, "image (39, 39)");
+}
+
+TEST_F(NiGLRendererTest, ImagesAreUploadedAgainOnlyWhenTheirCounterMoves) {
+    RefPtr<NiImage> img = MakeImage(8, 8, 100, 0, 0);
+    r->Blit(img, 0, 8, 0, 8, 0, 0, 0);
+    int uploads = r->GetTextureUploadCount();
+    // Changed pixels without MarkChanged are not taken: the copy on the GPU stays.
+    img->GetRawData()->GetPixels()[0] = 0;
+    img->GetRawData()->GetPixels()[1] = 200;
+    r->Blit(img, 0, 8, 0, 8, 0, 0, 0);
+    EXPECT_EQ(r->GetTextureUploadCount(), uploads);
+    ExpectNear(Pixel(Read(), 0, 0), {100, 0, 0}, 0, "old picture kept");
+    img->MarkChanged();
+    r->Blit(img, 0, 8, 0, 8, 0, 0, 0);
+    EXPECT_EQ(r->GetTextureUploadCount(), uploads + 1);
+    ExpectNear(Pixel(Read(), 0, 0), {0, 200, 0}, 0, "new picture");
+}
+
+TEST_F(NiGLRendererTest, SceneDepthOrderLightingBlendingAndFog) {
+    r->SetBackgroundColor({0.2f, 0.4f, 0.6f});
+    RefPtr<NiCamera> cam = MakeCamera({0, 0, -5}, {0, 0, 0});
+    RefPtr<NiNode> root = new NiNode;
+
+    // Far red quad attached first, near green quad second but smaller: depth decides, not order.
+    RefPtr<NiTriShape> farQuad = MakeQuad(1.0f, 1.0f);
+    RefPtr<NiMaterialProperty> red = new NiMaterialProperty;
+    red->diffuse = {1, 0, 0};
+    red->ambient = {0, 0, 0};
+    farQuad->AttachProperty(red);
+    RefPtr<NiTriShape> nearQuad = MakeQuad(0.3f, 0.0f);
+    RefPtr<NiMaterialProperty> green = new NiMaterialProperty;
+    green->diffuse = {0, 1, 0};
+    green->ambient = {0, 0, 0};
+    nearQuad->AttachProperty(green);
+    root->AttachChild(nearQuad);
+    root->AttachChild(farQuad);
+
+    // A directional light shining along +z at 60 degrees from the normal: N.L = 0.5.
+    RefPtr<NiLight> sun = new NiLight;
+    sun->kind = NiLight::DIRECTIONAL;
+    float a = 60.0f * 3.14159265f / 180.0f;
+    Vec3 dir(std::sin(a), 0, std::cos(a));
+    sun->SetRotate(Mat3::FromColumns(dir, Vec3::UNIT_Y, dir.Cross(Vec3::UNIT_Y)));
+    root->AttachChild(sun);
+    root->Update(0.0f);
+
+    r->ClearViewport(cam);
+    r->RenderScene(cam, root);
+    auto rgb = Read();
+    ExpectNear(Pixel(rgb, 5, 5), {51, 102, 153}, 1, "background");
+    ExpectNear(Pixel(rgb, 320, 240), {0, 128, 0}, 3, "near quad lit at N.L 0.5");
+    ExpectNear(Pixel(rgb, 320 + 100, 240), {128, 0, 0}, 3, "far quad around it");
+
+    // Blending: a half-transparent white quad in front; fog on the far quad.
+    RefPtr<NiTriShape> glass = MakeQuad(0.6f, -1.0f);
+    RefPtr<NiMaterialProperty> white = new NiMaterialProperty;
+    white->emissive = {1, 1, 1};
+    white->alpha = 0.5f;
+    glass->AttachProperty(white);
+    RefPtr<NiAlphaProperty> blend = new NiAlphaProperty;
+    blend->blending = true;
+    glass->AttachProperty(blend);
+    root->AttachChild(glass);
+    RefPtr<NiFogProperty> fog = new NiFogProperty;
+    fog->fog = true;
+    fog->depth = 0.0f;  // fog from the camera to the far plane
+    fog->color = {0, 0, 1};
+    NiFrustum fr = cam->GetFrustum();
+    fr.farDist = 12.0f;  // far quad at 6: half way into the fog
+    cam->SetFrustum(fr);
+    farQuad->AttachProperty(fog);
+    root->Update(0.0f);
+
+    r->ClearViewport(cam);
+    r->RenderScene(cam, root);
+    rgb = Read();
+    ExpectNear(Pixel(rgb, 320, 240), {128, 192, 128}, 4, "green behind half-white glass");
+    ExpectNear(Pixel(rgb, 320 + 100, 240), {64, 0, 128}, 6, "far quad half in blue fog");
+}
+
+TEST_F(NiGLRendererTest, HiddenCulledAndZBufferProperty) {
+    RefPtr<NiCamera> cam = MakeCamera({0, 0, -5}, {0, 0, 0});
+    RefPtr<NiNode> root = new NiNode;
+    RefPtr<NiTriShape> wall = MakeQuad(1.0f, 0.0f);
+    RefPtr<NiMaterialProperty> m = new NiMaterialProperty;
+    m->diffuse = {1, 1, 1};
+    wall->AttachProperty(m);
+    RefPtr<NiTriShape> behind = MakeQuad(0.5f, 1.0f);
+    RefPtr<NiMaterialProperty> m2 = new NiMaterialProperty;
+    m2->diffuse = {1, 0, 1};
+    behind->AttachProperty(m2);
+    root->AttachChild(wall);
+    root->AttachChild(behind);
+    root->Update(0.0f);
+
+    struct Case {
+        const char* what;
+        bool hidden, culled, noDepthTest;
+        Rgb centre;
+    } cases[] = {
+        {"plain: wall in front", false, false, false, {255, 255, 255}},
+        {"wall hidden", true, false, false, {255, 0, 255}},
+        {"wall app-culled", false, true, false, {255, 0, 255}},
+        {"depth test off on the back quad", false, false, true, {255, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        wall->SetHidden(c.hidden);
+        wall->SetAppCulled(c.culled);
+        behind->DetachAllProperties();
+        behind->AttachProperty(m2);
+        if (c.noDepthTest) {
+            RefPtr<NiZBufferProperty> z = new NiZBufferProperty;
+            z->test = false;
+            behind->AttachProperty(z);
+        }
+        r->SetBackgroundColor({0, 0, 0});
+        r->ClearViewport(cam);
+        r->RenderScene(cam, root);
+        ExpectNear(Pixel(Read(), 320, 240), c.centre, 1, c.what);
+    }
+}
+
+TEST_F(NiGLRendererTest, ViewportLimitsClearAndDrawing) {
+    RefPtr<NiCamera> cam = MakeCamera({0, 0, -5}, {0, 0, 0});
+    NiViewport v;
+    v.left = 0.015625f;
+    v.right = 0.515625f;
+    v.top = 1.0f - 55.0f / 480.0f;
+    v.bottom = v.top - 0.5f;
+    cam->SetViewport(v);
+    r->FillRect(0, 0, 640, 480, 7, 7, 7);
+    r->SetBackgroundColor({1, 1, 1});
+    r->ClearViewport(cam);
+    auto rgb = Read();
+    ExpectNear(Pixel(rgb, 10, 55), {255, 255, 255}, 0, "inset top-left");
+    ExpectNear(Pixel(rgb, 329, 294), {255, 255, 255}, 0, "inset bottom-right");
+    ExpectNear(Pixel(rgb, 9, 55), {7, 7, 7}, 0, "left of the inset");
+    ExpectNear(Pixel(rgb, 330, 294), {7, 7, 7}, 0, "right of the inset");
+    ExpectNear(Pixel(rgb, 10, 295), {7, 7, 7}, 0, "below the inset");
+}
+
+}  // namespace

@@ -31,6 +31,7 @@ public:
 
     // The drawing hook: turns the quad (auto-orient), and leaves it out of the pass when skip once is set.
     bool OnDraw(const NiCamera& camera) override;
+    bool TurnsItself() const override { return true; }
 
     bool mAutoOrient = true;
     // Largest squared horizontal camera distance at which the quad is turned and drawn; 0 or less: any.

@@ -6,6 +6,8 @@
 #include <ctime>
 
 #include "framework/TimerMilliseconds.h"
+#include "framework/nixBaseApp.h"
+#include "framework/nixDebugText.h"
 
 const float nixWeather::TEMPERATURE_CURVE[24] = {0.2f, 0.1f, 0.0f, 0.0f, 0.0f, 0.1f, 0.1f, 0.2f,
                                                  0.2f, 0.3f, 0.4f, 0.6f, 0.8f, 0.9f, 1.0f, 1.0f,
@@ -46,9 +48,12 @@ void nixDayClock::SetFlags(uint32_t flags) {
 
 nixWeather::nixWeather() : mGenerator(std::make_unique<nixRandom>(1)) {
     mGenerator->Seed(uint32_t(std::time(nullptr)));
+    if (theApp && theApp->mDebugText) theApp->mDebugText->AddSource(this);
 }
 
-nixWeather::~nixWeather() = default;
+nixWeather::~nixWeather() {
+    if (theApp && theApp->mDebugText) theApp->mDebugText->RemoveSource(this);
+}
 
 int32_t nixWeather::GetCloudLevel(float v) const { return int32_t(6.0f * (v >= 0 ? v : mCloud.value)); }
 

@@ -53,6 +53,9 @@ public:
     // Properties: at most one of each kind; attaching a kind that is present replaces it.
     void AttachProperty(NiProperty* property);
     void DetachProperty(NiProperty* property);
+    // Appends the property even when one of its kind is present (a second texture over the first);
+    // renderers that draw one of a kind use the first.
+    void AddProperty(NiProperty* property) { if (property) mProperties.emplace_back(property); }
     void DetachAllProperties() { mProperties.clear(); }
     NiProperty* GetProperty(NiProperty::Type type) const;
     const std::vector<RefPtr<NiProperty>>& GetProperties() const { return mProperties; }

@@ -724,7 +724,13 @@ void Collect(Frame& f, NiAVObject* obj, NiProperty* const* inherited, const NiTr
     if (f.camera && !obj->OnDraw(*f.camera)) return;
     NiProperty* props[NiProperty::TYPE_COUNT];
     std::copy(inherited, inherited + NiProperty::TYPE_COUNT, props);
-    for (const auto& p : obj->GetProperties()) props[p->GetType()] = p.Get();
+    // A second property of a kind (an added shadow texture) does not replace the first.
+    bool own[NiProperty::TYPE_COUNT] = {};
+    for (const auto& p : obj->GetProperties()) {
+        if (own[p->GetType()]) continue;
+        own[p->GetType()] = true;
+        props[p->GetType()] = p.Get();
+    }
     if (auto* poly = NiDynamicCast<NiScreenPolygon>(obj)) {
         f.overlays.push_back({poly, std::vector<NiProperty*>(props, props + NiProperty::TYPE_COUNT)});
         return;

@@ -180,6 +180,41 @@ NiBound NiTriShapeData::ComputeBound() const {
     return b;
 }
 
+size_t NiTriBasedGeom::GetTextureSetCount() const {
+    if (!mData) return 0;
+    return (mData->uvs.empty() ? 0 : 1) + mData->extraUvSets.size();
+}
+
+bool NiTriBasedGeom::AddTextureSet(const float* uvw, size_t vertexCount) {
+    if (!mData || !uvw || vertexCount != mData->vertices.size() || vertexCount == 0) return false;
+    if (GetTextureSetCount() >= MAX_TEXTURE_SETS) return false;
+    std::vector<NiPoint2> set(vertexCount);
+    for (size_t i = 0; i < vertexCount; ++i) set[i] = {uvw[i * 3], uvw[i * 3 + 1]};
+    if (mData->uvs.empty())
+        mData->uvs = std::move(set);
+    else
+        mData->extraUvSets.push_back(std::move(set));
+    mData->MarkChanged();
+    return true;
+}
+
+std::vector<NiPoint2>* NiTriBasedGeom::GetTextureSet(size_t index) {
+    if (!mData || index >= GetTextureSetCount()) return nullptr;
+    if (!mData->uvs.empty()) {
+        if (index == 0) return &mData->uvs;
+        return &mData->extraUvSets[index - 1];
+    }
+    return &mData->extraUvSets[index];
+}
+
+std::vector<Vec3> NiTriBasedGeom::GetWorldVertices() const {
+    std::vector<Vec3> out;
+    if (!mData) return out;
+    out.reserve(mData->vertices.size());
+    for (const Vec3& v : mData->vertices) out.push_back(mWorld * v);
+    return out;
+}
+
 // ---- Images
 
 NiRawImageData::NiRawImageData(int width, int height, Format format)

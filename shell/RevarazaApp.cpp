@@ -1,9 +1,12 @@
 #include "shell/RevarazaApp.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "framework/nixInstallSettings.h"
+#include "framework/uDBLoader.h"
+#include "platform/NiA3dSoundSystem.h"
 #include "platform/PlatformMessageBox.h"
 #include "platform/PlatformProcess.h"
 #include "platform/PlatformWindow.h"
@@ -41,6 +44,8 @@ RevarazaApp::~RevarazaApp() {
     mTeamDatabase = nullptr;
     delete mSettings;
     mSettings = nullptr;
+    delete mInterfaceLoader;
+    mInterfaceLoader = nullptr;
     if (gRevarazaApp == this) gRevarazaApp = nullptr;
 }
 
@@ -71,7 +76,20 @@ void RevarazaApp::ApplyDisplaySettings() {
     mTextureFilterMode = mSettings ? mSettings->GetInterpolation() : 2;
 }
 
-bool RevarazaApp::OpenDatabases() { return ConnectInput(); }
+bool RevarazaApp::OpenDatabases() {
+    delete mInterfaceLoader;
+    mInterfaceLoader = new (std::nothrow) uDBLoader;
+    if (!mInterfaceLoader) return false;
+    const char* instPath = mInstallSettings ? mInstallSettings->GetInstPath() : "";
+    mInterfaceLoader->SetDirectory(instPath);
+    // Without a sound device the game still starts here; the game scene decides later.
+    if (!NiA3dSoundSystem::GetSoundSystem()->Startup()) std::fprintf(stderr, "Error starting sound system.\n");
+    // A missing archive is no error: its files are then read loose.
+    if (mLoaders[0]) mLoaders[0]->Open(GameSettings::DatabasePath(instPath, "qvt.db").c_str());
+    if (mLoaders[1]) mLoaders[1]->Open(GameSettings::DatabasePath(instPath, "qvt11.db").c_str());
+    mInterfaceLoader->Open(GameSettings::DatabasePath(instPath, "qvtInterface.db").c_str());
+    return ConnectInput();
+}
 
 bool RevarazaApp::CreateGame() {
     if (mRenderer) mRenderer->SetTextureFilter(mTextureFilterMode);

@@ -5,8 +5,11 @@
 #include "game/data/GameSettings.h"
 #include "game/data/TeamDatabase.h"
 
+class uDBLoader;
+
 class RevarazaApp : public nixBaseApp {
 public:
+    uDBLoader* GetInterfaceLoader() const { return mInterfaceLoader; }
     static constexpr const char* TITLE = "QVT City League Revaraza";
     static constexpr const char* REGISTRY_KEY = "software\\Morvane\\QVT Revaraza";
 
@@ -44,6 +47,8 @@ private:
 
     int mTextureFilterMode = 2;
     GameSettings* mSettings = nullptr;
+    // The third archive loader, for the interface archive.
+    uDBLoader* mInterfaceLoader = nullptr;
     RefPtr<TeamDatabase> mTeamDatabase;
 };
 

@@ -65,6 +65,9 @@ public:
     }
 };
 
-}  // namespace
+// A static instance rather than the registration macro's heap one, so that no allocation outlives
+// the program (the leak checker runs on every start of the test binary).
+SkyPiece sSkyPiece;
+DataPiece::Registrar sRegisterSky(&sSkyPiece);
 
-REVARAZA_DATA_PIECE(SkyPiece);
+}  // namespace

@@ -15,6 +15,7 @@
 #include "framework/nixMouse.h"
 #include "framework/nixRandom.h"
 #include "framework/uDBLoader.h"
+#include "platform/NiAction.h"
 #include "platform/PlatformMessageBox.h"
 #include "platform/PlatformWindow.h"
 
@@ -190,7 +191,10 @@ bool nixBaseApp::Frame(double t, double dt, bool paused) {
     if (mKeyboard) mKeyboard->Poll();
     if (mMouse) mMouse->Poll();
     if (mJoyStick) mJoyStick->Poll();
-    if (!paused) mCurrentScreen->Tick(float(dt));
+    if (!paused) {
+        NiActionList::Run(float(t));
+        mCurrentScreen->Tick(float(dt));
+    }
     int id = mCurrentScreen->Update(float(t), float(dt));
     if (id != 0) {
         ChangeScreen(id);

@@ -8,6 +8,10 @@
 #include "framework/nixInstallSettings.h"
 #include "framework/nixTextureCache.h"
 #include "framework/uDBLoader.h"
+#include "game/data/SoundEffectBank.h"
+#include "game/field/GameServices.h"
+#include "game/field/qvtRevarazaScene.h"
+#include "game/match/ShadowManager.h"
 #include "platform/NiA3dSoundSystem.h"
 #include "platform/PlatformMessageBox.h"
 #include "platform/PlatformProcess.h"
@@ -42,6 +46,10 @@ RevarazaApp::RevarazaApp(const char* commandLine, int showCommand) : nixBaseApp(
 
 RevarazaApp::~RevarazaApp() {
     // Nothing is saved at exit: every change was saved when it was made.
+    EndGame();
+    if (mScene) mScene->Shutdown();
+    mScene = nullptr;
+    gGameServices.scene = nullptr;
     if (mTeamDatabase) mTeamDatabase->Close();
     mTeamDatabase = nullptr;
     delete mSettings;
@@ -95,6 +103,12 @@ bool RevarazaApp::OpenDatabases() {
 
 bool RevarazaApp::CreateGame() {
     if (mRenderer) mRenderer->SetTextureFilter(mTextureFilterMode);
+    gGameServices.textureFilterMode = mTextureFilterMode;
+    mScene = new (std::nothrow) qvtRevarazaScene;
+    if (!mScene) return false;
+    gGameServices.scene = mScene;
+    // Without a sound device the game cannot be played: start-up ends here.
+    if (!mScene->Init()) return false;
     mTeamDatabase = new (std::nothrow) TeamDatabase;
     if (!mTeamDatabase || !mTeamDatabase->Open(TEAM_FILE)) return false;
     ChooseTextureResolution();
@@ -140,4 +154,27 @@ LRESULT RevarazaApp::WndProc(HWND window, uint32_t message, WPARAM wParam, LPARA
 
 void RevarazaApp::SetTitle(const char* title) {
     if (mWindow && title) mWindow->SetTitle(title);
+}
+
+bool RevarazaApp::StartGameObjects() {
+    EndGame();
+    mSoundEffects = new (std::nothrow) SoundEffectBank;
+    mShadows = new (std::nothrow) ShadowManager;
+    if (!mSoundEffects || !mShadows) {
+        EndGame();
+        return false;
+    }
+    gGameServices.soundEffects = mSoundEffects;
+    gGameServices.shadows = mShadows;
+    mShadows->Setup();
+    return mSoundEffects->Load();
+}
+
+void RevarazaApp::EndGame() {
+    gGameServices.soundEffects = nullptr;
+    gGameServices.shadows = nullptr;
+    delete mSoundEffects;
+    mSoundEffects = nullptr;
+    delete mShadows;
+    mShadows = nullptr;
 }

@@ -4,8 +4,9 @@
 #include <fstream>
 
 std::vector<DataPiece*>& DataPiece::Registry() {
-    static std::vector<DataPiece*> pieces;
-    return pieces;
+    // Never destroyed, so the registered pieces stay reachable until the process ends.
+    static auto* pieces = new std::vector<DataPiece*>;
+    return *pieces;
 }
 
 bool DataContext::WriteFile(const std::string& relativePath, const std::vector<uint8_t>& bytes) const {

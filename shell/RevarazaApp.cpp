@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "framework/nixAVIObject.h"
 #include "framework/nixInstallSettings.h"
 #include "platform/PlatformMessageBox.h"
 #include "platform/PlatformProcess.h"
@@ -71,7 +72,13 @@ void RevarazaApp::ApplyDisplaySettings() {
     mTextureFilterMode = mSettings ? mSettings->GetInterpolation() : 2;
 }
 
-bool RevarazaApp::OpenDatabases() { return ConnectInput(); }
+bool RevarazaApp::OpenDatabases() {
+    if (nixAVIObject::IsVideoAvailable() != nixAVIObject::RESULT_OK) {
+        PlatformMessageBox("Unable to run videos. Please re-install before running.", "ERROR");
+        return false;
+    }
+    return ConnectInput();
+}
 
 bool RevarazaApp::CreateGame() {
     if (mRenderer) mRenderer->SetTextureFilter(mTextureFilterMode);

@@ -100,6 +100,8 @@ bool Encode(const Video& v, std::vector<uint8_t>& bytes, std::string* error) {
     if (withSound && (v.soundChannels < 1 || v.soundChannels > 2 || v.soundRate <= 0))
         return Fail(error, "sound must be mono or stereo");
 
+    // The JPEG colour range draws a library warning on every conversion; real faults are answered here.
+    av_log_set_level(AV_LOG_ERROR);
     Encoder e;
     if (avformat_alloc_output_context2(&e.format, nullptr, "avi", nullptr) < 0) return Fail(error, "no AVI writer");
     e.format->flags |= AVFMT_FLAG_BITEXACT;

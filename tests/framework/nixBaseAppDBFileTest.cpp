@@ -3,6 +3,7 @@
 #include <string>
 
 #include "framework/nixBaseApp.h"
+#include "framework/nixDataFile.h"
 #include "framework/nixInstallSettings.h"
 #include "framework/nixRegistry.h"
 #include "framework/uDBLoader.h"
@@ -68,5 +69,31 @@ TEST(nixBaseAppDBFile, DataFilesComeFromTheSecondArchiveThenTheFirstThenLooseFil
         EXPECT_EQ(app.GetDBFile("Data\\Base\\None.bmp", &size), nullptr);
         EXPECT_EQ(size, 0u);
     }
+    nixDisplayMode::SetRendererFactory(nullptr);
+}
+
+// The model, texture and sound readers take the application's loaders once it has started.
+TEST(nixBaseAppDBFile, TheDataFileReadersUseTheApplicationsLoaders) {
+    ScratchSettings settings;
+    ScratchDir inst;
+    WriteBytes(inst.path() / "qvt11.db", HandArchive({{"Data\\Sounds\\sfx\\clip.wav", "packed"}}));
+    RegSetString(kKey, "InstPath", (inst.str() + "/").c_str());
+    RegSetInt(kKey, "InstallComplete", 1);
+    nixDisplayMode::SetRendererFactory(&Headless);
+    {
+        std::string seen;
+        EXPECT_FALSE(nixUseDataFile("Data\\Sounds\\sfx\\clip.wav", nullptr,
+                                    [&](const uint8_t*, size_t) { seen = "read before start-up"; }));
+        ArchiveApp app;
+        ASSERT_TRUE(app.Init());
+        EXPECT_NE(app.mModelCache, nullptr);
+        EXPECT_NE(app.mTextureCache, nullptr);
+        EXPECT_TRUE(nixUseDataFile("data\\sounds\\SFX\\CLIP.WAV", nullptr, [&](const uint8_t* bytes, size_t size) {
+            seen.assign(reinterpret_cast<const char*>(bytes), size);
+        }));
+        EXPECT_EQ(seen, "packed");
+        EXPECT_FALSE(nixUseDataFile("Data\\Sounds\\sfx\\none.wav", nullptr, [&](const uint8_t*, size_t) {}));
+    }
+    EXPECT_FALSE(nixUseDataFile("Data\\Sounds\\sfx\\clip.wav", nullptr, [](const uint8_t*, size_t) {}));
     nixDisplayMode::SetRendererFactory(nullptr);
 }

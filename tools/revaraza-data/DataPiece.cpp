@@ -4,9 +4,8 @@
 #include <fstream>
 
 std::vector<DataPiece*>& DataPiece::Registry() {
-    // Never destroyed, so the registered pieces stay reachable until the process ends.
-    static auto* pieces = new std::vector<DataPiece*>;
-    return *pieces;
+    static std::vector<DataPiece*> pieces;
+    return pieces;
 }
 
 bool DataContext::WriteFile(const std::string& relativePath, const std::vector<uint8_t>& bytes) const {

@@ -53,8 +53,9 @@ void ControlsFixture::TearDown() {
 
 RecordingWindow* ControlsFixture::Show(RecordingWindow::Builder builder) {
     auto* window = new RecordingWindow(std::move(builder));
-    EXPECT_TRUE(mApp->AddScreen(window, 1));
-    mApp->ChangeScreen(1);
+    int id = mNextScreenId++;
+    EXPECT_TRUE(mApp->AddScreen(window, id));
+    mApp->ChangeScreen(id);
     Frame();
     window->TakeCalls();
     return window;

@@ -67,7 +67,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Makes the window with the builder's controls the current screen (id 1) and runs one frame.
+    // Makes a new window with the builder's controls the current screen (ids from 1) and runs one frame.
     RecordingWindow* Show(RecordingWindow::Builder builder);
 
     // Runs the message queue, then one frame of dt seconds.
@@ -95,4 +95,5 @@ private:
     uint32_t mWindowId = 0;
     double mTime = 1.0;
     int mWindowX = 0, mWindowY = 0;
+    int mNextScreenId = 1;
 };

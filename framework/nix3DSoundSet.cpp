@@ -3,13 +3,18 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/nixDataFile.h"
 #include "platform/NiA3dSoundSystem.h"
 
 NI_IMPLEMENT_RTTI(nix3DSoundSet, NiA3dSource)
 
 namespace {
 
-bool ReadFromApplication(const char* name, const nix3DSoundSet::Consumer& use) { return false; }
+bool ReadFromApplication(const char* name, const nix3DSoundSet::Consumer& use) {
+    return nixUseDataFile(name, nullptr, [&](const uint8_t* bytes, size_t size) {
+        if (size <= UINT32_MAX) use(bytes, uint32_t(size));
+    });
+}
 
 nix3DSoundSet::FileReader& Reader() {
     static nix3DSoundSet::FileReader reader = ReadFromApplication;

@@ -4,12 +4,18 @@
 
 #include "framework/CenterWindow.h"
 #include "framework/TimerMilliseconds.h"
+#include "framework/nixDebugText.h"
 #include "framework/nixIdleManager.h"
+#include "framework/nixModelCache.h"
+#include "framework/nixScratchImage.h"
+#include "framework/nixTextureCache.h"
 #include "framework/nixInstallSettings.h"
 #include "framework/nixJoyStick.h"
 #include "framework/nixKeyMapper.h"
 #include "framework/nixMouse.h"
 #include "framework/nixRandom.h"
+#include "framework/uDBLoader.h"
+#include "platform/NiAction.h"
 #include "platform/PlatformMessageBox.h"
 #include "platform/PlatformWindow.h"
 
@@ -60,9 +66,14 @@ bool nixBaseApp::Init() {
     mKeyboard = new nixKeyMapper;
     mMouse = new nixMouse;
     mJoyStick = new nixJoyStick;
+    mModelCache = new nixModelCache;
+    nixModelCache::SetShared(mModelCache);
+    mTextureCache = new nixTextureCache;
+    CreateLoaders();
 
     if (!OpenDatabases()) return false;
     CreateRenderer();
+    if (mRenderer) mDebugText = new nixDebugText(mRenderer);
     return CreateGame();
 }
 
@@ -84,6 +95,8 @@ void nixBaseApp::SetDisplayMode(bool fullscreen, int width, int height) {
     mWidth = width;
     mHeight = height;
     if (mRenderer) {
+        nixScratchImage::ReleaseSurface();
+        nixScratchImage::SetRenderer(nullptr);
         mRenderer = nullptr;
         mDisplayMode->ShutdownRenderer();
         if (mWindow) {
@@ -113,6 +126,7 @@ void nixBaseApp::SetDisplayMode(bool fullscreen, int width, int height) {
         return;
     }
     mRenderer = renderer;
+    nixScratchImage::SetRenderer(mRenderer);
     mRenderer->SetBackgroundColor(gBackgroundColor);
 }
 
@@ -177,7 +191,10 @@ bool nixBaseApp::Frame(double t, double dt, bool paused) {
     if (mKeyboard) mKeyboard->Poll();
     if (mMouse) mMouse->Poll();
     if (mJoyStick) mJoyStick->Poll();
-    if (!paused) mCurrentScreen->Tick(float(dt));
+    if (!paused) {
+        NiActionList::Run(float(t));
+        mCurrentScreen->Tick(float(dt));
+    }
     int id = mCurrentScreen->Update(float(t), float(dt));
     if (id != 0) {
         ChangeScreen(id);
@@ -307,6 +324,8 @@ void nixBaseApp::ShowSoftwareCursor(bool show) {
 }
 
 void nixBaseApp::Shutdown() {
+    nixScratchImage::ReleaseSurface();
+    nixScratchImage::SetRenderer(nullptr);
     if (mDisplayMode) mDisplayMode->ShutdownRenderer();
 }
 
@@ -320,8 +339,20 @@ void nixBaseApp::DestroyScreens() {
 void nixBaseApp::Destroy() {
     if (mIdleManager) mIdleManager->Clear();
     DestroyScreens();
+    delete mDebugText;
+    mDebugText = nullptr;
     delete mIdleManager;
     mIdleManager = nullptr;
+    if (nixModelCache::GetShared() == mModelCache) nixModelCache::SetShared(nullptr);
+    delete mModelCache;
+    mModelCache = nullptr;
+    if (mTextureCache) mTextureCache->Clear();
+    delete mTextureCache;
+    mTextureCache = nullptr;
+    for (uDBLoader*& loader : mLoaders) {
+        delete loader;
+        loader = nullptr;
+    }
     delete mInstallSettings;
     mInstallSettings = nullptr;
     delete mKeyboard;
@@ -332,6 +363,18 @@ void nixBaseApp::Destroy() {
     mJoyStick = nullptr;
     mRenderer = nullptr;
     Shutdown();
+}
+
+void nixBaseApp::CreateLoaders() {
+    for (uDBLoader*& loader : mLoaders) {
+        delete loader;
+        loader = new uDBLoader;
+        loader->SetDirectory(mInstallSettings ? mInstallSettings->GetInstPath() : "");
+    }
+}
+
+uDBFilePtr* nixBaseApp::GetDBFile(const char* name, uint32_t* size, uDBLoader* loader) {
+    return uDBGetFromLoaders(name, size, loader, mLoaders[0], mLoaders[1]);
 }
 
 bool nixBaseApp::AnyInputPressed() const {

@@ -20,6 +20,7 @@ class nixDebugText;
 class nixModelCache;
 class nixTextureCache;
 class uDBLoader;
+class uDBFilePtr;
 class nixKeyMapper;
 class nixMouse;
 class nixJoyStick;
@@ -65,6 +66,10 @@ public:
     virtual void Shutdown();
     virtual const char* GetRegistryKey() { return "software\\Morvane\\QVT Revaraza"; }
     virtual int GetIconId() { return 101; }
+
+    // The one way data files are read: with a loader, that loader alone; without, the second
+    // loader and then the first. Null (size 0) when none has the file.
+    uDBFilePtr* GetDBFile(const char* name, uint32_t* size, uDBLoader* loader = nullptr);
 
     // Seconds since the start time, in whole milliseconds.
     double GetTime() const;
@@ -129,6 +134,8 @@ protected:
     void Destroy();
     void DestroyScreens();
     void PollMouseButtons();
+    // The two archive loaders, both with the install path as their loose-file folder.
+    void CreateLoaders();
 
     std::string mCommandLine;
     int mShowCommand = 1;

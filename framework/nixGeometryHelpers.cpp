@@ -17,6 +17,31 @@ Vec3 Normalise(const Vec3& v) {
     return len <= 1e-6f ? Vec3::ZERO : v / len;
 }
 
+// Side, up and forward axes of a frame looking along d, its up as near `up` as it can be; false when d
+// is (nearly) zero or parallel to up.
+bool LookAxes(const Vec3& d, const Vec3& up, Vec3& s, Vec3& u, Vec3& f) {
+    if (d.SqrLength() < 1e-10f) return false;
+    f = Normalise(d);
+    s = Normalise(up.Cross(f));
+    if (s.SqrLength() < 0.5f) return false;
+    u = Normalise(f.Cross(s));
+    return !(u.SqrLength() < 0.5f);
+}
+
+// A launch at `speed` rising at `angle` radians toward the ground direction of d, taken as d's x and z
+// divided by `length` (none when the length is 1e-6 or less); time is how long its ground speed takes
+// to cover `dist`.
+void AimLaunch(const Vec3& d, float length, float dist, float speed, float angle, Vec3& velocity, float& time) {
+    float nx = 0.0f, nz = 0.0f;
+    if (length > 1e-6f) {
+        nx = d.x / length;
+        nz = d.z / length;
+    }
+    float c = std::cos(angle);
+    velocity = Vec3(speed * c * nx, speed * std::sin(angle), speed * c * nz);
+    time = dist / (speed * c);
+}
+
 }  // namespace
 
 float HeadingAngle(const Vec3& v) {
@@ -46,26 +71,16 @@ float VectorAngle(const float* a, const float* b) {
 }
 
 bool BuildLookAtMatrix(const Vec3& from, const Vec3& to, const Vec3& up, Mat3& out) {
-    Vec3 d = to - from;
-    if (d.SqrLength() < 1e-10f) return false;
-    Vec3 f = Normalise(d);
-    Vec3 s = Normalise(up.Cross(f));
-    if (s.SqrLength() < 0.5f) return false;
-    Vec3 u = Normalise(f.Cross(s));
-    if (u.SqrLength() < 0.5f) return false;
+    Vec3 s, u, f;
+    if (!LookAxes(to - from, up, s, u, f)) return false;
     out = Mat3::FromColumns(s, u, f);
     return true;
 }
 
 bool CameraLookAt(const NiCamera* camera, const Vec3& target, const Vec3& up, Mat3& out) {
     if (!camera) return false;
-    Vec3 d = camera->GetWorldTranslate() - target;
-    if (d.SqrLength() < 1e-10f) return false;
-    Vec3 f = Normalise(d);
-    Vec3 s = Normalise(up.Cross(f));
-    if (s.SqrLength() < 0.5f) return false;
-    Vec3 u = Normalise(f.Cross(s));
-    if (u.SqrLength() < 0.5f) return false;
+    Vec3 s, u, f;
+    if (!LookAxes(camera->GetWorldTranslate() - target, up, s, u, f)) return false;
     if (const NiNode* parent = camera->GetParent()) {
         Mat3 toParent = parent->GetWorldRotate().Transpose();
         s = toParent * s;
@@ -109,15 +124,7 @@ bool LaunchVelocityForSpeed(const Vec3& from, const Vec3& to, float speed, Vec3&
     float angle = -0.5f * q;
     float largest = largestAngleDegrees * kDegToRad;
     if (angle > largest) angle = largest;
-    float h = std::sqrt(d.x * d.x + d.z * d.z);
-    float nx = 0.0f, nz = 0.0f;
-    if (h > 1e-6f) {
-        nx = d.x / h;
-        nz = d.z / h;
-    }
-    float c = std::cos(angle);
-    velocity = Vec3(speed * c * nx, speed * std::sin(angle), speed * c * nz);
-    time = dist / (speed * c);
+    AimLaunch(d, std::sqrt(d.x * d.x + d.z * d.z), dist, speed, angle, velocity, time);
     return true;
 }
 
@@ -128,14 +135,7 @@ bool LaunchVelocityForAngle(const Vec3& from, const Vec3& to, float angleDegrees
     float v = std::sqrt(dist * kGravity / std::sin(angleDegrees * 0.0349066f));
     // The direction is divided by the full three-dimensional length, not the horizontal one: pitches are
     // tuned to the slightly short horizontal speed this gives for a target below the release point.
-    float nx = 0.0f, nz = 0.0f;
-    if (dist > 1e-6f) {
-        nx = d.x / dist;
-        nz = d.z / dist;
-    }
-    float c = std::cos(theta);
-    velocity = Vec3(v * c * nx, v * std::sin(theta), v * c * nz);
-    time = dist / (v * c);
+    AimLaunch(d, dist, dist, v, theta, velocity, time);
     return true;
 }
 

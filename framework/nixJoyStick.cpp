@@ -23,17 +23,9 @@ bool nixJoyStick::Connect(PlatformInstanceHandle instance, PlatformWindowHandle 
 }
 
 bool nixJoyStick::AddDevice(int joystickIndex) {
-    PlatformInputDevice* device = PlatformInputCreateDevice(PlatformInputDeviceKind::JOYSTICK, joystickIndex);
-    if (!device) return Fail("nixJoyStick::Connect() -- DirectInput::CreateDevice() failed.");
-    if (!PlatformInputSetDataFormat(device, PlatformInputDeviceKind::JOYSTICK)) {
-        PlatformInputReleaseDevice(device);
-        return Fail("nixJoyStick::Connect() -- DirectInputDevice::SetDataFormat() failed.");
-    }
-    if (!PlatformInputSetCooperativeLevel(device, mWindow,
-                                          PLATFORM_INPUT_NONEXCLUSIVE | PLATFORM_INPUT_FOREGROUND)) {
-        PlatformInputReleaseDevice(device);
-        return Fail("nixJoyStick::Connect() -- DirectInputDevice::SetCooperativeLevel() failed.");
-    }
+    PlatformInputDevice* device =
+        OpenDevice(PlatformInputDeviceKind::JOYSTICK, joystickIndex, mWindow, "nixJoyStick");
+    if (!device) return false;
     Joystick joystick;
     joystick.device = device;
     mJoysticks.push_back(joystick);

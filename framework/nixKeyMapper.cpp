@@ -4,9 +4,7 @@
 #include <utility>
 
 namespace {
-PlatformInputDevice* gDevice = nullptr;
-int gDeviceReferences = 0;
-int gWaitingUsers = 0;
+constinit nixDirectInput::SharedDevice gKeyboard(PlatformInputDeviceKind::KEYBOARD, "nixKeyMapper");
 int gLiveObjects = 0;
 uint8_t gStates[2][PLATFORM_KEYBOARD_STATE_SIZE];
 uint8_t* gPrevious = gStates[0];
@@ -18,10 +16,7 @@ bool Down(const uint8_t* states, int code) { return (states[code] & 0x80) != 0; 
 
 nixKeyMapper::nixKeyMapper() {
     if (gLiveObjects++ == 0) ClearKeyStates();
-    if (gDevice)
-        ++gDeviceReferences;
-    else
-        ++gWaitingUsers;
+    gKeyboard.AddUser();
 }
 
 nixKeyMapper::~nixKeyMapper() {
@@ -30,59 +25,31 @@ nixKeyMapper::~nixKeyMapper() {
 }
 
 bool nixKeyMapper::Connect(PlatformInstanceHandle instance, PlatformWindowHandle window) {
-    if (!nixDirectInput::Connect(instance)) return false;
-    if (gDevice) return true;
-    PlatformInputDevice* device = PlatformInputCreateDevice(PlatformInputDeviceKind::KEYBOARD, 0);
-    if (!device) return Fail("nixKeyMapper::Connect() -- DirectInput::CreateDevice() failed.");
-    if (!PlatformInputSetDataFormat(device, PlatformInputDeviceKind::KEYBOARD)) {
-        PlatformInputReleaseDevice(device);
-        return Fail("nixKeyMapper::Connect() -- DirectInputDevice::SetDataFormat() failed.");
-    }
-    if (!PlatformInputSetCooperativeLevel(device, window,
-                                          PLATFORM_INPUT_NONEXCLUSIVE | PLATFORM_INPUT_FOREGROUND)) {
-        PlatformInputReleaseDevice(device);
-        return Fail("nixKeyMapper::Connect() -- DirectInputDevice::SetCooperativeLevel() failed.");
-    }
-    PlatformInputAcquire(device);
-    gDevice = device;
-    gDeviceReferences = gWaitingUsers > 0 ? gWaitingUsers : 1;
-    gWaitingUsers = 0;
-    return true;
+    return nixDirectInput::Connect(instance) && gKeyboard.Connect(window);
 }
 
 void nixKeyMapper::Disconnect() {
     if (mDisconnected) return;
     mDisconnected = true;
-    if (gDevice) {
-        if (--gDeviceReferences == 0) {
-            PlatformInputReleaseDevice(gDevice);
-            gDevice = nullptr;
-        }
-    } else if (gWaitingUsers > 0) {
-        --gWaitingUsers;
-    }
+    gKeyboard.RemoveUser();
 }
 
 void nixKeyMapper::Poll() {
-    if (!gDevice) return;
+    if (!gKeyboard.Get()) return;
     std::swap(gPrevious, gCurrent);
-    PlatformInputResult result = PlatformInputGetState(gDevice, gCurrent, PLATFORM_KEYBOARD_STATE_SIZE);
-    if (result != PlatformInputResult::OK) {
-        if (PlatformInputAcquire(gDevice) && result == PlatformInputResult::INPUT_LOST)
-            result = PlatformInputGetState(gDevice, gCurrent, PLATFORM_KEYBOARD_STATE_SIZE);
-    }
     // The buffer still holds the state of two polls ago: left as it is, it would replay old presses.
-    if (result != PlatformInputResult::OK) std::memset(gCurrent, 0, PLATFORM_KEYBOARD_STATE_SIZE);
+    if (!gKeyboard.Read(gCurrent, PLATFORM_KEYBOARD_STATE_SIZE))
+        std::memset(gCurrent, 0, PLATFORM_KEYBOARD_STATE_SIZE);
 }
 
-bool nixKeyMapper::IsKeyDown(int code) { return gDevice && InRange(code) && Down(gCurrent, code); }
+bool nixKeyMapper::IsKeyDown(int code) { return gKeyboard.Get() && InRange(code) && Down(gCurrent, code); }
 
 bool nixKeyMapper::KeyPressed(int code) {
-    return gDevice && InRange(code) && Down(gCurrent, code) && !Down(gPrevious, code);
+    return gKeyboard.Get() && InRange(code) && Down(gCurrent, code) && !Down(gPrevious, code);
 }
 
 bool nixKeyMapper::KeyReleased(int code) {
-    return gDevice && InRange(code) && !Down(gCurrent, code) && Down(gPrevious, code);
+    return gKeyboard.Get() && InRange(code) && !Down(gCurrent, code) && Down(gPrevious, code);
 }
 
 bool nixKeyMapper::AnyKeyPressed() {
@@ -99,6 +66,6 @@ bool nixKeyMapper::AnyKeyReleased() {
 
 void nixKeyMapper::ClearKeyStates() { std::memset(gStates, 0, sizeof gStates); }
 
-const uint8_t* nixKeyMapper::GetCurrentKeyStates() { return gDevice ? gCurrent : nullptr; }
+const uint8_t* nixKeyMapper::GetCurrentKeyStates() { return gKeyboard.Get() ? gCurrent : nullptr; }
 
-const uint8_t* nixKeyMapper::GetPreviousKeyStates() { return gDevice ? gPrevious : nullptr; }
+const uint8_t* nixKeyMapper::GetPreviousKeyStates() { return gKeyboard.Get() ? gPrevious : nullptr; }

@@ -3,68 +3,32 @@
 #include <utility>
 
 namespace {
-PlatformInputDevice* gDevice = nullptr;
-int gDeviceReferences = 0;
-int gWaitingUsers = 0;
+constinit nixDirectInput::SharedDevice gMouse(PlatformInputDeviceKind::MOUSE, "nixMouse");
 
 bool Down(const PlatformMouseState* state, int button) { return (state->rgbButtons[button] & 0x80) != 0; }
 }  // namespace
 
-nixMouse::nixMouse() {
-    if (gDevice)
-        ++gDeviceReferences;
-    else
-        ++gWaitingUsers;
-}
+nixMouse::nixMouse() { gMouse.AddUser(); }
 
 nixMouse::~nixMouse() { Disconnect(); }
 
 bool nixMouse::Connect(PlatformInstanceHandle instance, PlatformWindowHandle window) {
-    if (!nixDirectInput::Connect(instance)) return false;
-    if (gDevice) return true;
-    PlatformInputDevice* device = PlatformInputCreateDevice(PlatformInputDeviceKind::MOUSE, 0);
-    if (!device) return Fail("nixMouse::Connect() -- DirectInput::CreateDevice() failed.");
-    if (!PlatformInputSetDataFormat(device, PlatformInputDeviceKind::MOUSE)) {
-        PlatformInputReleaseDevice(device);
-        return Fail("nixMouse::Connect() -- DirectInputDevice::SetDataFormat() failed.");
-    }
-    if (!PlatformInputSetCooperativeLevel(device, window,
-                                          PLATFORM_INPUT_NONEXCLUSIVE | PLATFORM_INPUT_FOREGROUND)) {
-        PlatformInputReleaseDevice(device);
-        return Fail("nixMouse::Connect() -- DirectInputDevice::SetCooperativeLevel() failed.");
-    }
-    PlatformInputAcquire(device);
-    gDevice = device;
-    gDeviceReferences = gWaitingUsers > 0 ? gWaitingUsers : 1;
-    gWaitingUsers = 0;
-    return true;
+    return nixDirectInput::Connect(instance) && gMouse.Connect(window);
 }
 
 void nixMouse::Disconnect() {
     if (mDisconnected) return;
     mDisconnected = true;
-    if (gDevice) {
-        if (--gDeviceReferences == 0) {
-            PlatformInputReleaseDevice(gDevice);
-            gDevice = nullptr;
-        }
-    } else if (gWaitingUsers > 0) {
-        --gWaitingUsers;
-    }
+    gMouse.RemoveUser();
 }
 
 void nixMouse::Poll() {
-    if (!gDevice) return;
+    if (!gMouse.Get()) return;
     std::swap(mPrevious, mCurrent);
-    PlatformInputResult result = PlatformInputGetState(gDevice, mCurrent, sizeof *mCurrent);
-    if (result != PlatformInputResult::OK) {
-        if (PlatformInputAcquire(gDevice) && result == PlatformInputResult::INPUT_LOST)
-            result = PlatformInputGetState(gDevice, mCurrent, sizeof *mCurrent);
-    }
-    if (result != PlatformInputResult::OK) *mCurrent = PlatformMouseState{};
+    if (!gMouse.Read(mCurrent, sizeof *mCurrent)) *mCurrent = PlatformMouseState{};
 }
 
-bool nixMouse::Valid(int button) const { return gDevice && button >= 0 && button < 4; }
+bool nixMouse::Valid(int button) const { return gMouse.Get() && button >= 0 && button < 4; }
 
 bool nixMouse::ButtonDown(int button) const { return Valid(button) && Down(mCurrent, button); }
 
@@ -93,7 +57,7 @@ bool nixMouse::AnyButtonReleased() const {
     return ButtonReleased(0) || ButtonReleased(1) || ButtonReleased(2);
 }
 
-bool nixMouse::XIncreased() const { return gDevice && mCurrent->lX > mPrevious->lX; }
-bool nixMouse::XDecreased() const { return gDevice && mCurrent->lX < mPrevious->lX; }
-bool nixMouse::YIncreased() const { return gDevice && mCurrent->lY > mPrevious->lY; }
-bool nixMouse::YDecreased() const { return gDevice && mCurrent->lY < mPrevious->lY; }
+bool nixMouse::XIncreased() const { return gMouse.Get() && mCurrent->lX > mPrevious->lX; }
+bool nixMouse::XDecreased() const { return gMouse.Get() && mCurrent->lX < mPrevious->lX; }
+bool nixMouse::YIncreased() const { return gMouse.Get() && mCurrent->lY > mPrevious->lY; }
+bool nixMouse::YDecreased() const { return gMouse.Get() && mCurrent->lY < mPrevious->lY; }

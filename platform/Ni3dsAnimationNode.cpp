@@ -1,6 +1,9 @@
 #include "platform/Ni3dsAnimationNode.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "platform/NiKeyInterpolation.h"
 
 NI_IMPLEMENT_RTTI(Ni3dsAnimationNode, NiNode)
 NI_IMPLEMENT_RTTI(Ni3dsBone, Ni3dsAnimationNode)
@@ -125,4 +128,47 @@ void Ni3dsAnimation::CopyFrom(const Ni3dsAnimation& other) {
 
 Ni3dsAnimationNode::Ni3dsAnimationNode(const Ni3dsAnimationNode& other) : NiNode(other), mAnimation(this) {
     mAnimation.CopyFrom(other.mAnimation);
+}
+
+float Ni3dsAnimation::GetKeyTime(float t) const {
+    float k = t * frequency + phase;
+    float span = mEndTime - mBeginTime;
+    if (!(span > 0.0f) || !std::isfinite(k)) return std::isfinite(k) ? std::clamp(k, mBeginTime, mEndTime) : mBeginTime;
+    switch (cycleType) {
+        case LOOP:
+            // The last key's time itself stays the end pose; only what lies beyond wraps.
+            if (k < mBeginTime || k > mEndTime) {
+                float r = std::fmod(k - mBeginTime, span);
+                if (r < 0.0f) r += span;
+                k = mBeginTime + r;
+            }
+            return k;
+        case REVERSE: {
+            float r = std::fmod(k - mBeginTime, 2.0f * span);
+            if (r < 0.0f) r += 2.0f * span;
+            return r <= span ? mBeginTime + r : mEndTime - (r - span);
+        }
+        default:
+            return std::clamp(k, mBeginTime, mEndTime);
+    }
+}
+
+void Ni3dsAnimation::Evaluate(float keyTime) {
+    NiQuaternion q;
+    if (NiKeyInterpolation::Rotation(mRotKeys, mRotCount, keyTime, q)) mNode->SetRotate(q.ToRotation());
+    Vec3 p;
+    if (NiKeyInterpolation::Position(mPosKeys, mPosCount, keyTime, p)) mNode->SetTranslate(p);
+    bool visible;
+    if (NiKeyInterpolation::Visibility(mVisKeys, mVisCount, keyTime, visible)) mNode->SetHidden(!visible);
+}
+
+void Ni3dsAnimation::Update(float t) {
+    if (timingMode != APPLICATION_TIME || timingFlag) return;
+    Evaluate(GetKeyTime(t));
+    if (updateFlag) mNode->Update(t);
+}
+
+void Ni3dsAnimationNode::UpdateLocal(float time) {
+    if (mAnimation.timingMode == Ni3dsAnimation::ENGINE_CLOCK && !mAnimation.timingFlag)
+        mAnimation.Evaluate(mAnimation.GetKeyTime(time));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Key-framed nodes exported from the modelling package: each carries rotation, position and
-// visibility keys and the timing that says how a time maps onto them. The keys are data here;
-// evaluating them is the job of whoever drives the animation.
+// visibility keys and the timing that says how a time maps onto them. Update evaluates the keys at a
+// time (platform/NiKeyInterpolation.h holds the per-set evaluation).
 
 #include <vector>
 
@@ -92,6 +92,16 @@ public:
     // Deep copy of another part's keys and timing (the copy owns its keys).
     void CopyFrom(const Ni3dsAnimation& other);
 
+    // The key time for a driving time: t x frequency + phase, brought into the key range by the cycle
+    // type (loop wraps, reverse runs back and forth, clamp holds the ends).
+    float GetKeyTime(float t) const;
+    // The time update: for a node driven by application time, poses the node at t (each key set
+    // moves only what it keys; a set holds its first and last key beyond its own ends) and, with the
+    // update flag, refreshes the node's world data and its subtree.
+    void Update(float t);
+    // Poses the node from the keys at a key time, nothing else.
+    void Evaluate(float keyTime);
+
 private:
     void FreeRotationKeys();
     void FreePositionKeys();
@@ -127,6 +137,10 @@ public:
     void SetRotationKeys(NiRotKey** keys, int count, bool owned = false) { mAnimation.SetRotationKeys(keys, count, owned); }
     void SetPositionKeys(NiPosKey** keys, int count, bool owned = false) { mAnimation.SetPositionKeys(keys, count, owned); }
     void SetVisibilityKeys(NiVisKey* keys, int count, bool owned = false) { mAnimation.SetVisibilityKeys(keys, count, owned); }
+
+protected:
+    // Nodes on the engine clock pose themselves whenever the scene is updated.
+    void UpdateLocal(float time) override;
 
 private:
     Ni3dsAnimation mAnimation;

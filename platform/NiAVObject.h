@@ -9,6 +9,7 @@
 #include "platform/NiObject.h"
 #include "platform/NiProperty.h"
 
+class NiCamera;
 class NiNode;
 struct NiCollisionReport;
 
@@ -52,6 +53,9 @@ public:
     // Properties: at most one of each kind; attaching a kind that is present replaces it.
     void AttachProperty(NiProperty* property);
     void DetachProperty(NiProperty* property);
+    // Appends the property even when one of its kind is present (a second texture over the first);
+    // renderers that draw one of a kind use the first.
+    void AddProperty(NiProperty* property) { if (property) mProperties.emplace_back(property); }
     void DetachAllProperties() { mProperties.clear(); }
     NiProperty* GetProperty(NiProperty::Type type) const;
     const std::vector<RefPtr<NiProperty>>& GetProperties() const { return mProperties; }
@@ -75,6 +79,11 @@ public:
 
     // The bound in the object's own frame (geometry answers its vertex sphere).
     virtual NiBound GetModelBound() const { return {}; }
+
+    // Every renderer's drawing traversal asks each visible object, before it and its subtree are drawn
+    // for the camera (world transforms already current). Objects that turn towards the camera do so
+    // here; false leaves the object and its subtree out of this one drawing pass.
+    virtual bool OnDraw(const NiCamera& camera) { return true; }
 
 protected:
     friend class NiNode;

@@ -11,6 +11,9 @@ public:
 
     int GetMode() const { return mMode; }
     void SetMode(int mode) { mMode = mode; }
+    // True for billboards whose drawing hook (OnDraw) turns them itself: renderers then leave the
+    // turning to the hook.
+    virtual bool TurnsItself() const { return false; }
     RefPtr<NiAVObject> Clone() const override { return new NiBillboardNode(*this); }
 
 private:

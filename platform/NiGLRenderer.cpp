@@ -673,6 +673,7 @@ struct Frame {
     NiFrustum fr;
     float planes[4][3];  // side planes in (forward, up, right) with unit normals
     Mat3 camRot;         // camera world axes (forward, up, right)
+    const NiCamera* camera = nullptr;
     std::vector<DrawItem> items;
     std::vector<std::pair<NiScreenPolygon*, std::vector<NiProperty*>>> overlays;
 };
@@ -720,9 +721,16 @@ Mat3 FacingRotation(const Frame& f, NiBillboardNode* node) {
 // above turned the subtree).
 void Collect(Frame& f, NiAVObject* obj, NiProperty* const* inherited, const NiTransform* fix) {
     if (!obj || obj->GetHidden() || obj->GetAppCulled()) return;
+    if (f.camera && !obj->OnDraw(*f.camera)) return;
     NiProperty* props[NiProperty::TYPE_COUNT];
     std::copy(inherited, inherited + NiProperty::TYPE_COUNT, props);
-    for (const auto& p : obj->GetProperties()) props[p->GetType()] = p.Get();
+    // A second property of a kind (an added shadow texture) does not replace the first.
+    bool own[NiProperty::TYPE_COUNT] = {};
+    for (const auto& p : obj->GetProperties()) {
+        if (own[p->GetType()]) continue;
+        own[p->GetType()] = true;
+        props[p->GetType()] = p.Get();
+    }
     if (auto* poly = NiDynamicCast<NiScreenPolygon>(obj)) {
         f.overlays.push_back({poly, std::vector<NiProperty*>(props, props + NiProperty::TYPE_COUNT)});
         return;
@@ -745,7 +753,7 @@ void Collect(Frame& f, NiAVObject* obj, NiProperty* const* inherited, const NiTr
     auto* node = NiDynamicCast<NiNode>(obj);
     if (!node) return;
     NiTransform turned;
-    if (auto* bb = NiDynamicCast<NiBillboardNode>(obj)) {
+    if (auto* bb = NiDynamicCast<NiBillboardNode>(obj); bb && !bb->TurnsItself()) {
         NiTransform world = fix ? *fix * bb->GetWorldTransform() : bb->GetWorldTransform();
         NiTransform facing = world;
         facing.rotate = FacingRotation(f, bb);
@@ -785,6 +793,7 @@ void NiGLRenderer::RenderScene(const NiCamera* camera, NiAVObject* scene) {
     if (f.fr.nearDist <= 0.0f || f.fr.farDist <= f.fr.nearDist || f.fr.right == f.fr.left || f.fr.top == f.fr.bottom) return;
     SetupPlanes(f);
     f.camRot = cw.rotate;
+    f.camera = camera;
 
     NiProperty* none[NiProperty::TYPE_COUNT] = {};
     Collect(f, scene, none, nullptr);

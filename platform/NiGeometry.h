@@ -14,6 +14,8 @@ public:
     std::vector<NiColorA> colors;    // empty, or one per vertex
     std::vector<NiPoint2> uvs;       // empty, or one per vertex
     std::vector<uint16_t> triangles; // three indices a triangle
+    // Texture-coordinate sets after the first (uvs): one entry per vertex each.
+    std::vector<std::vector<NiPoint2>> extraUvSets;
     // Renderers re-upload the vertex data when this counter moves (e.g. after editing vertex colours).
     uint32_t revision = 1;
     void MarkChanged() { ++revision; }
@@ -28,6 +30,16 @@ public:
     NiTriShapeData* GetData() const { return mData; }
     void SetData(NiTriShapeData* data) { mData = data; }
     NiBound GetModelBound() const override { return mData ? mData->ComputeBound() : NiBound{}; }
+    // Texture-coordinate sets: the first (uvs) when present, then the extra ones.
+    size_t GetTextureSetCount() const;
+    static constexpr size_t MAX_TEXTURE_SETS = 4;
+    // Takes a copy of one more set (three floats a vertex, the third unused). False without data,
+    // for a buffer of another length, or at MAX_TEXTURE_SETS.
+    bool AddTextureSet(const float* uvw, size_t vertexCount);
+    // Set index (0 = uvs); null when absent.
+    std::vector<NiPoint2>* GetTextureSet(size_t index);
+    // The vertices in world coordinates (world transform of the last update).
+    std::vector<Vec3> GetWorldVertices() const;
     // Collision mode read by the rigid bodies (engine default 2; the game sets 1 on collision geometry).
     int GetCollisionMode() const { return mCollisionMode; }
     void SetCollisionMode(int mode) { mCollisionMode = mode; }

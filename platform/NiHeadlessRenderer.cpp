@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/NiGeometry.h"
+#include "platform/NiNode.h"
+
 NI_IMPLEMENT_RTTI(NiHeadlessRenderer, NiRenderer)
 
 NiHeadlessRenderer::NiHeadlessRenderer() : mBackBuffer(size_t(BACK_BUFFER_WIDTH) * BACK_BUFFER_HEIGHT * 3, 0) {}
@@ -21,8 +24,21 @@ void NiHeadlessRenderer::ClearViewport(const NiCamera* camera) {
     mCalls.pop_back();  // the fill is part of the clear
 }
 
+static void CollectDrawn(const NiCamera& camera, NiAVObject* object, std::vector<const NiTriBasedGeom*>& out) {
+    if (!object || object->GetHidden() || object->GetAppCulled()) return;
+    if (!object->OnDraw(camera)) return;
+    if (auto* geom = NiDynamicCast<NiTriBasedGeom>(object)) {
+        if (geom->GetData()) out.push_back(geom);
+        return;
+    }
+    if (auto* node = NiDynamicCast<NiNode>(object))
+        for (const auto& c : node->GetChildren()) CollectDrawn(camera, c.Get(), out);
+}
+
 void NiHeadlessRenderer::RenderScene(const NiCamera* camera, NiAVObject* scene) {
     mCalls.push_back({"scene", scene});
+    mDrawn.clear();
+    if (camera) CollectDrawn(*camera, scene, mDrawn);
 }
 
 void NiHeadlessRenderer::Blit(NiImage* image, int left, int right, int top, int bottom, int x, int y, int flag) {

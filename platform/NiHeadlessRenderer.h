@@ -8,6 +8,8 @@
 
 #include "platform/NiRenderer.h"
 
+class NiTriBasedGeom;
+
 class NiHeadlessRenderer : public NiRenderer {
     NI_DECLARE_RTTI
 public:
@@ -33,11 +35,14 @@ public:
     const std::vector<Call>& GetCalls() const { return mCalls; }
     void ClearCalls() { mCalls.clear(); }
     int GetPresentCount() const { return mPresents; }
+    // The shapes the last RenderScene would have drawn, in traversal order (drawing hooks applied).
+    const std::vector<const NiTriBasedGeom*>& GetDrawnGeometry() const { return mDrawn; }
 
 private:
     NiColor mBackground;
     std::vector<uint8_t> mBackBuffer;  // RGB
     std::vector<Call> mCalls;
+    std::vector<const NiTriBasedGeom*> mDrawn;
     uint32_t mVideoMemory = 64u << 20;
     int mPresents = 0;
 };

@@ -27,6 +27,9 @@ protected:
     void UpdateWorldBound() override;
     // Called by Update before the world transform is computed; animation nodes pose themselves here.
     virtual void UpdateLocal(float time) {}
+    // Recomputes the world transforms and bounds below this node from its current world transform,
+    // posing nothing (for nodes that set their own world transform while drawn).
+    void UpdateChildrenWorldData();
 
     std::vector<RefPtr<NiAVObject>> mChildren;
 };

@@ -120,6 +120,17 @@ void NiNode::Update(float time) {
     UpdateWorldBound();
 }
 
+void NiNode::UpdateChildrenWorldData() {
+    for (auto& c : mChildren) {
+        c->UpdateWorldTransform();
+        if (auto* node = NiDynamicCast<NiNode>(c.Get()))
+            node->UpdateChildrenWorldData();
+        else
+            c->UpdateWorldBound();
+    }
+    UpdateWorldBound();
+}
+
 void NiNode::UpdateWorldBound() {
     bool any = false;
     NiBound result;
@@ -167,6 +178,41 @@ NiBound NiTriShapeData::ComputeBound() const {
     b.center = (lo + hi) * 0.5f;
     for (const Vec3& v : vertices) b.radius = std::max(b.radius, (v - b.center).Length());
     return b;
+}
+
+size_t NiTriBasedGeom::GetTextureSetCount() const {
+    if (!mData) return 0;
+    return (mData->uvs.empty() ? 0 : 1) + mData->extraUvSets.size();
+}
+
+bool NiTriBasedGeom::AddTextureSet(const float* uvw, size_t vertexCount) {
+    if (!mData || !uvw || vertexCount != mData->vertices.size() || vertexCount == 0) return false;
+    if (GetTextureSetCount() >= MAX_TEXTURE_SETS) return false;
+    std::vector<NiPoint2> set(vertexCount);
+    for (size_t i = 0; i < vertexCount; ++i) set[i] = {uvw[i * 3], uvw[i * 3 + 1]};
+    if (mData->uvs.empty())
+        mData->uvs = std::move(set);
+    else
+        mData->extraUvSets.push_back(std::move(set));
+    mData->MarkChanged();
+    return true;
+}
+
+std::vector<NiPoint2>* NiTriBasedGeom::GetTextureSet(size_t index) {
+    if (!mData || index >= GetTextureSetCount()) return nullptr;
+    if (!mData->uvs.empty()) {
+        if (index == 0) return &mData->uvs;
+        return &mData->extraUvSets[index - 1];
+    }
+    return &mData->extraUvSets[index];
+}
+
+std::vector<Vec3> NiTriBasedGeom::GetWorldVertices() const {
+    std::vector<Vec3> out;
+    if (!mData) return out;
+    out.reserve(mData->vertices.size());
+    for (const Vec3& v : mData->vertices) out.push_back(mWorld * v);
+    return out;
 }
 
 // ---- Images

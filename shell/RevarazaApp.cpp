@@ -1,9 +1,14 @@
 #include "shell/RevarazaApp.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
+#include "framework/nixDebugText.h"
 #include "framework/nixInstallSettings.h"
+#include "framework/nixTextureCache.h"
+#include "framework/uDBLoader.h"
+#include "platform/NiA3dSoundSystem.h"
 #include "platform/PlatformMessageBox.h"
 #include "platform/PlatformProcess.h"
 #include "platform/PlatformWindow.h"
@@ -41,6 +46,8 @@ RevarazaApp::~RevarazaApp() {
     mTeamDatabase = nullptr;
     delete mSettings;
     mSettings = nullptr;
+    delete mInterfaceLoader;
+    mInterfaceLoader = nullptr;
     if (gRevarazaApp == this) gRevarazaApp = nullptr;
 }
 
@@ -71,14 +78,54 @@ void RevarazaApp::ApplyDisplaySettings() {
     mTextureFilterMode = mSettings ? mSettings->GetInterpolation() : 2;
 }
 
-bool RevarazaApp::OpenDatabases() { return ConnectInput(); }
+bool RevarazaApp::OpenDatabases() {
+    delete mInterfaceLoader;
+    mInterfaceLoader = new (std::nothrow) uDBLoader;
+    if (!mInterfaceLoader) return false;
+    const char* instPath = mInstallSettings ? mInstallSettings->GetInstPath() : "";
+    mInterfaceLoader->SetDirectory(instPath);
+    // Without a sound device the game still starts here; the game scene decides later.
+    if (!NiA3dSoundSystem::GetSoundSystem()->Startup()) std::fprintf(stderr, "Error starting sound system.\n");
+    // A missing archive is no error: its files are then read loose.
+    if (mLoaders[0]) mLoaders[0]->Open(GameSettings::DatabasePath(instPath, "qvt.db").c_str());
+    if (mLoaders[1]) mLoaders[1]->Open(GameSettings::DatabasePath(instPath, "qvt11.db").c_str());
+    mInterfaceLoader->Open(GameSettings::DatabasePath(instPath, "qvtInterface.db").c_str());
+    return ConnectInput();
+}
 
 bool RevarazaApp::CreateGame() {
     if (mRenderer) mRenderer->SetTextureFilter(mTextureFilterMode);
     mTeamDatabase = new (std::nothrow) TeamDatabase;
     if (!mTeamDatabase || !mTeamDatabase->Open(TEAM_FILE)) return false;
+    ChooseTextureResolution();
     if (!AddScreen(new BackgroundScreen, 1)) return false;
+    if (!LoadCursors()) return false;
     ChangeScreen(1);
+    if (mDebugText) mDebugText->mOn = false;
+    return true;
+}
+
+void RevarazaApp::ChooseTextureResolution() {
+    if (!mTextureCache) return;
+    uint32_t videoMemory = mRenderer ? mRenderer->GetVideoMemory() : 0;
+    int level = videoMemory < 6300000 ? 2 : (videoMemory < 17000000 ? 1 : 0);
+    int option = mSettings ? mSettings->GetTextureResolution() : 0;
+    if (option == 1 || option == 2) level = option;
+    mTextureCache->SetLowResDir("LowRes\\");
+    mTextureCache->SetMedResDir("MedRes\\");
+    mTextureCache->SetLevel(level);
+}
+
+bool RevarazaApp::LoadCursors() {
+    RefPtr<NiImage> arrow = LoadImageFile(GameSettings::BasePath("Arrow.bmp").c_str(), 0, nullptr);
+    RefPtr<NiImage> caret = LoadImageFile(GameSettings::BasePath("Cursor.bmp").c_str(), 0, nullptr);
+    // Without its pointer and caret the front end cannot be used: start-up ends.
+    if (!arrow || !caret) return false;
+    SetCursorImage(0, arrow);
+    SetCaretImage(caret);
+    SetCursorHotSpot(0, 1, 2);
+    SetCursorFlag(true);
+    SelectCursor(0, true);
     return true;
 }
 

@@ -5,8 +5,11 @@
 #include "game/data/GameSettings.h"
 #include "game/data/TeamDatabase.h"
 
+class uDBLoader;
+
 class RevarazaApp : public nixBaseApp {
 public:
+    uDBLoader* GetInterfaceLoader() const { return mInterfaceLoader; }
     static constexpr const char* TITLE = "QVT City League Revaraza";
     static constexpr const char* REGISTRY_KEY = "software\\Morvane\\QVT Revaraza";
 
@@ -39,11 +42,18 @@ public:
     // The team file, relative to the install folder (the current directory).
     static constexpr const char* TEAM_FILE = "qvt.asa";
 
+    // Picks the texture cache's level from the video memory, or from the TextureResolution option.
+    void ChooseTextureResolution();
+    // The software pointer (slot 0, hot spot (1, 2)) and the text caret; false when either is missing.
+    bool LoadCursors();
+
 private:
     void ApplyDisplaySettings();
 
     int mTextureFilterMode = 2;
     GameSettings* mSettings = nullptr;
+    // The third archive loader, for the interface archive.
+    uDBLoader* mInterfaceLoader = nullptr;
     RefPtr<TeamDatabase> mTeamDatabase;
 };
 

@@ -41,6 +41,7 @@ TEST(nixBaseAppInput, AConnectFailureIsShownAndStopsStartUp) {
     EXPECT_FALSE(nixDirectInput::Exists());
     PlatformClearRecordedMessageBoxes();
     PlatformClearMessages();
+    unsetenv("SDL_VIDEODRIVER");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "framework/nixBaseApp.h"
 #include "framework/nixIdleManager.h"
+#include "platform/NiAction.h"
 #include "platform/NiHeadlessRenderer.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformMessageBox.h"
@@ -350,4 +351,38 @@ TEST_F(nixBaseAppTest, TheGlobalPointerFollowsTheApplicationsLife) {
     EXPECT_EQ(nixBaseApp::StaticWndProc(nullptr, WM_DESTROY, 0, 0), 0);
     PlatformMessage m;
     EXPECT_FALSE(PlatformPeekMessage(&m)) << "no application: the message is not handled";
+}
+
+namespace {
+struct LoggingAction : NiAction {
+    std::vector<float> times;
+    bool Apply(float time, NiObject*) override {
+        times.push_back(time);
+        gLog.push_back("action");
+        return true;
+    }
+};
+class TickLogScreen : public LogScreen {
+public:
+    using LogScreen::LogScreen;
+    void Tick(float dt) override { gLog.push_back("tick"); }
+};
+}  // namespace
+
+TEST_F(nixBaseAppTest, FrameRunsTheEngineActionsBeforeTheTickUnlessPaused) {
+    TestApp app;
+    auto* a = new TickLogScreen("A");
+    app.AddScreen(a, 1);
+    app.ChangeScreen(1);
+    RefPtr<LoggingAction> action = new LoggingAction;
+    NiActionList::Add(action);
+    gLog.clear();
+    app.Frame(2.5, 0.1, false);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"action", "tick"}));
+    app.Frame(2.6, 0.1, true);
+    EXPECT_EQ(action->times, (std::vector<float>{2.5f}));
+    NiActionList::Remove(action);
+    app.Frame(2.7, 0.1, false);
+    EXPECT_EQ(action->times.size(), 1u);
+    EXPECT_EQ(NiActionList::GetCount(), 0u);
 }

@@ -81,9 +81,12 @@ bool WindowListed(const std::string& title) {
     return text.find("\"" + title + "\"") != std::string::npos;
 }
 
+// Installs freshly generated stand-in data, as the play command does on a first start.
 void Install(const ScratchSettings& scratch) {
-    std::filesystem::create_directories(scratch.Root() / "data");
-    ASSERT_TRUE(WriteInstallValues(scratch.Root() / "data"));
+    std::filesystem::path data = scratch.Root() / "data";
+    std::string command = std::string(REVARAZA_BINARY_DIR) + "/revaraza-data --out '" + data.string() + "' >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_TRUE(WriteInstallValues(data));
 }
 
 class RevarazaProgram : public ::testing::Test {

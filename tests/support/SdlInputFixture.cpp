@@ -22,6 +22,8 @@ void SdlInputFixture::TearDown() {
     if (mWindow) SDL_DestroyWindow(mWindow);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
+    // Later tests in the same process open real windows.
+    unsetenv("SDL_VIDEODRIVER");
 }
 
 void SdlInputFixture::PushKey(SDL_Scancode scancode, bool down) {

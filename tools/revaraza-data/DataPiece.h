@@ -30,4 +30,6 @@ public:
     };
 };
 
-#define REVARAZA_DATA_PIECE(cls) static DataPiece::Registrar s_register_##cls(new cls)
+#define REVARAZA_DATA_PIECE(cls) \
+    static cls s_piece_##cls;    \
+    static DataPiece::Registrar s_register_##cls(&s_piece_##cls)

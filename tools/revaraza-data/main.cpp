@@ -1,11 +1,26 @@
-// revaraza-data: writes the stand-in data folder and installs it.
+// revaraza-data: writes the stand-in data set.
+//   revaraza-data               into the data folder, then writes the install values
+//   revaraza-data --out FOLDER  into FOLDER, and nothing else
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "tools/common/Install.h"
+#include "tools/revaraza-data/Generator.h"
 
 int main(int argc, char** argv) {
-    std::filesystem::path folder = DataFolder();
+    std::filesystem::path folder;
+    bool install = true;
+    if (argc == 3 && std::strcmp(argv[1], "--out") == 0) {
+        folder = argv[2];
+        install = false;
+    } else if (argc == 1) {
+        folder = DataFolder();
+    } else {
+        std::fprintf(stderr, "usage: revaraza-data [--out FOLDER]\n");
+        return 2;
+    }
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {
@@ -13,7 +28,12 @@ int main(int argc, char** argv) {
                      ec.message().c_str());
         return 1;
     }
-    if (!WriteInstallValues(folder)) return 1;
-    std::printf("revaraza-data: data folder %s\n", folder.c_str());
+    std::string error;
+    if (!GenerateDataSet(folder, DataPiece::Registry(), &error)) {
+        std::fprintf(stderr, "revaraza-data: %s\n", error.c_str());
+        return 1;
+    }
+    if (install && !WriteInstallValues(folder)) return 1;
+    std::printf("revaraza-data: data set in %s\n", folder.c_str());
     return 0;
 }

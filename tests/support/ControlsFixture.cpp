@@ -9,6 +9,25 @@
 #include "platform/PlatformWindow.h"
 #include "platform/PlatformWindowSDL.h"
 
+namespace {
+
+// Other tests may open windows on the same X server at the same time, and the server then sends this
+// window focus changes and pointer events of its own: only the input a test pushes gets through.
+bool gPushing = false;
+
+int OnlyPushedInput(void*, SDL_Event* event) {
+    switch (event->type) {
+        case SDL_WINDOWEVENT:
+        case SDL_KEYDOWN: case SDL_KEYUP: case SDL_TEXTINPUT: case SDL_TEXTEDITING:
+        case SDL_MOUSEMOTION: case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: case SDL_MOUSEWHEEL:
+            return gPushing ? 1 : 0;
+        default:
+            return 1;
+    }
+}
+
+}  // namespace
+
 void ControlsApp::OnKeyDown(uint32_t virtualKey) {
     if (auto* window = dynamic_cast<nixSimpleWindow*>(GetCurrentScreen())) window->OnKeyDown(virtualKey);
 }
@@ -37,6 +56,8 @@ void ControlsFixture::SetUp() {
     ASSERT_NE(mApp->GetRenderer().Get(), nullptr);
     nixScratchImage::SetRenderer(mApp->GetRenderer());
     mWindowId = SDL_GetWindowID(PlatformGetSDLWindow(mApp->mWindow));
+    SDL_SetEventFilter(&OnlyPushedInput, nullptr);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     SDL_Event focus{};
     focus.type = SDL_WINDOWEVENT;
     focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
@@ -45,6 +66,7 @@ void ControlsFixture::SetUp() {
 }
 
 void ControlsFixture::TearDown() {
+    SDL_SetEventFilter(nullptr, nullptr);
     nixScratchImage::ReleaseSurface();
     mApp.reset();
     PlatformClearMessages();
@@ -70,7 +92,10 @@ void ControlsFixture::Push(SDL_Event& event) {
         case SDL_WINDOWEVENT: event.window.windowID = mWindowId; break;
         default: break;
     }
-    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    gPushing = true;
+    int pushed = SDL_PushEvent(&event);
+    gPushing = false;
+    ASSERT_EQ(pushed, 1) << SDL_GetError();
 }
 
 void ControlsFixture::Frame(float dt) {

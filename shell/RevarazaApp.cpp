@@ -7,6 +7,7 @@
 #include "framework/nixAVIObject.h"
 #include "framework/nixDebugText.h"
 #include "framework/nixInstallSettings.h"
+#include "framework/nixSimpleWindow.h"
 #include "framework/nixTextureCache.h"
 #include "framework/uDBLoader.h"
 #include "platform/NiA3dSoundSystem.h"
@@ -135,7 +136,7 @@ bool RevarazaApp::LoadCursors() {
 }
 
 void RevarazaApp::OnKeyDown(uint32_t virtualKey) {
-    // The windows of controls take keys once they exist; the first screen has none.
+    if (auto* window = dynamic_cast<nixSimpleWindow*>(GetCurrentScreen())) window->OnKeyDown(virtualKey);
 }
 
 LRESULT RevarazaApp::WndProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {

@@ -3,16 +3,11 @@
 // so each scenario runs in a fresh copy of this test program (the scenarios exist only there).
 
 #include <gtest/gtest.h>
-#include <sndfile.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "framework/nixAVIObject.h"
@@ -20,8 +15,7 @@
 #include "platform/NiHeadlessRenderer.h"
 #include "platform/PlatformClock.h"
 #include "tests/support/TestVideos.h"
-
-namespace fs = std::filesystem;
+#include "tests/support/WaveCapture.h"
 
 namespace {
 
@@ -82,118 +76,48 @@ void ScenarioPlay() {
     nixScratchImage::ReleaseSurface();
 }
 
-class ScenarioTest : public testing::Test {
-public:
-    void TestBody() override { ScenarioPlay(); }
-};
-
-[[maybe_unused]] const bool gScenarioRegistered = [] {
-    if (!std::getenv("REVARAZA_VIDEO_SCENARIO")) return false;
-    testing::RegisterTest("VideoScenario", "Play", nullptr, nullptr, __FILE__, __LINE__,
-                          []() -> testing::Test* { return new ScenarioTest; });
-    return true;
-}();
+[[maybe_unused]] const bool gScenarioRegistered = RegisterCaptureScenarios("VideoScenario", {{"Play", ScenarioPlay}});
 
 // --- the parent side -----------------------------------------------------------------------
 
-struct Capture {
-    int exitCode = -1;
-    std::string stderrText;
-    std::vector<float> mono;  // channels averaged
-    int rate = 0;
+// The last time the signal passes the threshold; -1 when it never does.
+double Offset(const CapturedRun& run, float threshold) {
+    for (size_t i = run.mono.size(); i-- > 0;)
+        if (std::fabs(run.mono[i]) > threshold) return double(i) / run.rate;
+    return -1.0;
+}
 
-    double Rms(double from, double to) const {
-        size_t a = size_t(std::max(0.0, from) * rate), b = std::min(mono.size(), size_t(std::max(0.0, to) * rate));
-        if (b <= a) return 0.0;
-        double sum = 0.0;
-        for (size_t i = a; i < b; ++i) sum += double(mono[i]) * mono[i];
-        return std::sqrt(sum / double(b - a));
-    }
-    // First and last time the signal passes the threshold; -1 when it never does.
-    double Onset(float threshold) const {
-        for (size_t i = 0; i < mono.size(); ++i)
-            if (std::fabs(mono[i]) > threshold) return double(i) / rate;
-        return -1.0;
-    }
-    double Offset(float threshold) const {
-        for (size_t i = mono.size(); i-- > 0;)
-            if (std::fabs(mono[i]) > threshold) return double(i) / rate;
-        return -1.0;
-    }
-    // Rising zero crossings a second between two times.
-    double Frequency(double from, double to) const {
-        size_t a = size_t(from * rate), b = std::min(mono.size(), size_t(to * rate));
-        int crossings = 0;
-        for (size_t i = a + 1; i < b; ++i)
-            if (mono[i - 1] < 0.0f && mono[i] >= 0.0f) ++crossings;
-        return b > a ? crossings / (double(b - a) / rate) : 0.0;
-    }
-};
+// Rising zero crossings a second between two times.
+double Frequency(const CapturedRun& run, double from, double to) {
+    size_t a = size_t(from * run.rate), b = std::min(run.mono.size(), size_t(to * run.rate));
+    int crossings = 0;
+    for (size_t i = a + 1; i < b; ++i)
+        if (run.mono[i - 1] < 0.0f && run.mono[i] >= 0.0f) ++crossings;
+    return b > a ? crossings / (double(b - a) / run.rate) : 0.0;
+}
 
 class VideoCapture : public testing::Test {
 protected:
-    void SetUp() override {
-        mDir = fs::temp_directory_path() / ("revaraza-video-capture-" + std::to_string(getpid()) + "-" +
-                                            testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(mDir);
-        fs::create_directories(mDir);
-        WriteTestFile(mDir / "Intro" / "tone.avi", TestVideoBytes(CaptureVideo()));
-    }
-    void TearDown() override { fs::remove_all(mDir); }
+    void SetUp() override { WriteTestFile(mCapture.Dir() / "Intro" / "tone.avi", TestVideoBytes(CaptureVideo())); }
 
-    Capture Run(std::vector<std::pair<std::string, std::string>> env) {
-        fs::path out = mDir / "out.wav", conf = mDir / "alsoft.conf", err = mDir / "stderr.txt";
-        fs::remove(out);
-        std::ofstream(conf) << "[general]\ndrivers=wave\n[wave]\nfile=" << out.string() << "\n";
-        pid_t pid = fork();
-        if (pid == 0) {
-            setenv("REVARAZA_VIDEO_SCENARIO", "1", 1);
-            setenv("ALSOFT_CONF", conf.c_str(), 1);
-            unsetenv("ALSOFT_DRIVERS");
-            setenv("VIDEO_FILE", (mDir.string() + "/intro\\TONE.avi").c_str(), 1);
-            for (auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-            FILE* e = std::freopen(err.c_str(), "w", stderr);
-            FILE* o = std::freopen("/dev/null", "w", stdout);
-            if (!e || !o) std::_Exit(120);
-            execl("/proc/self/exe", "revaraza_tests", "--gtest_filter=VideoScenario.Play", static_cast<char*>(nullptr));
-            std::_Exit(121);
-        }
-        Capture run;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::stringstream text;
-        text << std::ifstream(err).rdbuf();
-        run.stderrText = text.str();
-        SF_INFO info{};
-        if (SNDFILE* f = sf_open(out.c_str(), SFM_READ, &info)) {
-            std::vector<float> frames(size_t(info.frames) * size_t(info.channels));
-            sf_count_t got = sf_readf_float(f, frames.data(), info.frames);
-            sf_close(f);
-            run.rate = info.samplerate;
-            run.mono.resize(size_t(got));
-            for (sf_count_t i = 0; i < got; ++i) {
-                float sum = 0.0f;
-                for (int c = 0; c < info.channels; ++c) sum += frames[size_t(i) * info.channels + c];
-                run.mono[size_t(i)] = sum / float(info.channels);
-            }
-        }
-        return run;
+    CapturedRun Run(WaveCapture::Env env) {
+        env.insert(env.begin(), {"VIDEO_FILE", mCapture.Dir().string() + "/intro\\TONE.avi"});
+        return mCapture.Run("VideoScenario", "Play", env);
     }
 
-    fs::path mDir;
+    WaveCapture mCapture{"revaraza-video-capture"};
 };
 
 }  // namespace
 
 TEST_F(VideoCapture, TheSoundTrackPlaysWholeAndUnbrokenWithThePictures) {
-    Capture run = Run({});
+    CapturedRun run = Run({});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     ASSERT_GT(run.rate, 0) << "no capture written: " << run.stderrText;
-    double onset = run.Onset(0.02f), offset = run.Offset(0.02f);
+    double onset = run.Onset(0.02f), offset = Offset(run, 0.02f);
     ASSERT_GE(onset, 0.0) << "the video's sound was not heard";
     EXPECT_NEAR(offset - onset, 1.0, 0.02) << "the whole second of sound, no more and no less";
-    EXPECT_NEAR(run.Frequency(onset + 0.05, offset - 0.05), 440.0, 6.0);
+    EXPECT_NEAR(Frequency(run, onset + 0.05, offset - 0.05), 440.0, 6.0);
     // Steady throughout: a voice that ran dry between two frames would leave a hole.
     double whole = run.Rms(onset + 0.02, offset - 0.02);
     EXPECT_GT(whole, 0.1);
@@ -202,9 +126,9 @@ TEST_F(VideoCapture, TheSoundTrackPlaysWholeAndUnbrokenWithThePictures) {
 }
 
 TEST_F(VideoCapture, StopSilencesTheSoundTrack) {
-    Capture run = Run({{"VIDEO_STOP_MS", "400"}});
+    CapturedRun run = Run({{"VIDEO_STOP_MS", "400"}});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-    double onset = run.Onset(0.02f), offset = run.Offset(0.02f);
+    double onset = run.Onset(0.02f), offset = Offset(run, 0.02f);
     ASSERT_GE(onset, 0.0) << run.stderrText;
     EXPECT_GT(offset - onset, 0.3);
     EXPECT_LT(offset - onset, 0.55) << "the sound went on after Stop";

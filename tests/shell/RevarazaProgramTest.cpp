@@ -1,5 +1,7 @@
 // The real program under the X server: window, SIGTERM, missing installation, second instance.
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <sys/file.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -81,6 +83,15 @@ bool WindowListed(const std::string& title) {
     return text.find("\"" + title + "\"") != std::string::npos;
 }
 
+// True when another process holds the exclusive lock on the file.
+bool LockHeldElsewhere(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
 // Installs freshly generated stand-in data, as the play command does on a first start.
 void Install(const ScratchSettings& scratch) {
     std::filesystem::path data = scratch.Root() / "data";
@@ -149,12 +160,14 @@ TEST_F(RevarazaProgram, InstallFolderThatCannotBeEnteredCountsAsNotInstalled) {
 TEST_F(RevarazaProgram, SecondInstanceReturnsAtOnceWithoutAMessage) {
     Install(scratch);
     Child first = Start(scratch);
-    bool seen = false;
-    for (int i = 0; i < 300 && !seen; ++i) {
-        seen = WindowListed("QVT City League Revaraza") && WaitFor(first.pid, 0) < 0;
-        if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Other tests' programs may show the same title on the shared display: wait for this one's lock.
+    const std::string lockFile = (scratch.Root() / "run" / "QVT City League Revaraza.lock").string();
+    bool held = false;
+    for (int i = 0; i < 600 && !held; ++i) {
+        held = LockHeldElsewhere(lockFile) && WaitFor(first.pid, 0) < 0;
+        if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    ASSERT_TRUE(seen) << ReadAll(first.errPath);
+    ASSERT_TRUE(held) << ReadAll(first.errPath);
     Child second = Start(scratch);
     int status = WaitFor(second.pid, 10);
     if (status < 0) kill(second.pid, SIGKILL), waitpid(second.pid, nullptr, 0);

@@ -44,6 +44,7 @@ RevarazaApp::~RevarazaApp() {
     // Nothing is saved at exit: every change was saved when it was made.
     if (mTeamDatabase) mTeamDatabase->Close();
     mTeamDatabase = nullptr;
+    if (GameSettings::GetShared() == mSettings) GameSettings::SetShared(nullptr);
     delete mSettings;
     mSettings = nullptr;
     delete mInterfaceLoader;
@@ -64,6 +65,7 @@ void RevarazaApp::ParseCommandLine(const char* commandLine) {
 bool RevarazaApp::CheckInstall() {
     if (!mSettings) mSettings = new (std::nothrow) GameSettings;
     if (!mSettings) return false;
+    GameSettings::SetShared(mSettings);
     if (!mSettings->ChangeToInstallDir()) {
         PlatformMessageBox("You must install QVT Revaraza before running it.", "ERROR");
         return false;

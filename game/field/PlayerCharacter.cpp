@@ -76,6 +76,9 @@ bool PlayerCharacter::CollectAnimationNodes(NiAVObject* modelRoot) {
     Refresh(modelRoot);
     bool result = nixKeyFramedModel::CollectAnimationNodes(modelRoot);
     nixAnimAdjuster adjuster;
+    // The figure refreshes its whole tree once after posing (Update, OnGestureUpdate), so the nodes
+    // need not each refresh their own subtree as they are posed.
+    adjuster.updateFlag = false;
     adjuster.Apply(modelRoot);
     nixAnimEraser eraser;
     eraser.Apply(modelRoot);
@@ -322,8 +325,9 @@ bool PlayerCharacter::Update(float t, float dt, MatchState* match) {
         if (mAlpha > 1.0f) mAlpha = 1.0f;
         SetAlpha(1, mAlpha);
     }
+    mRefreshed = false;
     uGestureMgr::Update(t, step);
-    Refresh(this);
+    if (!mRefreshed) Refresh(this);  // nothing posed: the role may still have moved the figure
     return true;
 }
 
@@ -371,7 +375,10 @@ void PlayerCharacter::OnGestureUpdate(float t, float dt, float start, float time
         if (camera) paused = Length2(GetTranslate() - camera->GetWorldTranslate()) > kFarFromCamera2;
     }
     SetPaused(paused ? 1 : 0);
-    IdleUpdate(time, dt);
+    if (IdleUpdate(time, dt)) {
+        Refresh(this);
+        mRefreshed = true;
+    }
 }
 
 // ---- positions

@@ -222,6 +222,7 @@ private:
     float mSwingWindow = 0.0f;
     float mAlpha = 0.0f;
     uint8_t mThrowRequested = 0;
+    bool mRefreshed = false;  // the pose of this frame has refreshed the tree already
 
     static inline CameraSource sCameraSource = nullptr;
 };

@@ -4,8 +4,10 @@
 #include <cstring>
 #include <new>
 
+#include "framework/nixAVIObject.h"
 #include "framework/nixDebugText.h"
 #include "framework/nixInstallSettings.h"
+#include "framework/nixSimpleWindow.h"
 #include "framework/nixTextureCache.h"
 #include "framework/uDBLoader.h"
 #include "platform/NiA3dSoundSystem.h"
@@ -88,6 +90,10 @@ bool RevarazaApp::OpenDatabases() {
     mInterfaceLoader->SetDirectory(instPath);
     // Without a sound device the game still starts here; the game scene decides later.
     if (!NiA3dSoundSystem::GetSoundSystem()->Startup()) std::fprintf(stderr, "Error starting sound system.\n");
+    if (nixAVIObject::IsVideoAvailable() != nixAVIObject::RESULT_OK) {
+        PlatformMessageBox("Unable to run videos. Please re-install before running.", "ERROR");
+        return false;
+    }
     // A missing archive is no error: its files are then read loose.
     if (mLoaders[0]) mLoaders[0]->Open(GameSettings::DatabasePath(instPath, "qvt.db").c_str());
     if (mLoaders[1]) mLoaders[1]->Open(GameSettings::DatabasePath(instPath, "qvt11.db").c_str());
@@ -132,7 +138,7 @@ bool RevarazaApp::LoadCursors() {
 }
 
 void RevarazaApp::OnKeyDown(uint32_t virtualKey) {
-    // The windows of controls take keys once they exist; the first screen has none.
+    if (auto* window = dynamic_cast<nixSimpleWindow*>(GetCurrentScreen())) window->OnKeyDown(virtualKey);
 }
 
 LRESULT RevarazaApp::WndProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {

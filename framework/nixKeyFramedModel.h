@@ -16,6 +16,8 @@ public:
     // Adds the animation part of every animation node of root's subtree (root included, bones too);
     // the list is not emptied first. Answers the walk's result.
     virtual bool CollectAnimationNodes(NiAVObject* root);
+    // Forgets every collected node, for an owner about to release the subtrees they belong to.
+    void ClearAnimationNodes() { mAnimations.clear(); }
 
     // Poses the collected nodes at t, newest collected first. Always true.
     bool OnIdle(double t, double dt) override;

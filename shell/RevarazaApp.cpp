@@ -54,6 +54,7 @@ RevarazaApp::~RevarazaApp() {
     gGameServices.scene = nullptr;
     if (mTeamDatabase) mTeamDatabase->Close();
     mTeamDatabase = nullptr;
+    if (GameSettings::GetShared() == mSettings) GameSettings::SetShared(nullptr);
     delete mSettings;
     mSettings = nullptr;
     delete mInterfaceLoader;
@@ -74,6 +75,7 @@ void RevarazaApp::ParseCommandLine(const char* commandLine) {
 bool RevarazaApp::CheckInstall() {
     if (!mSettings) mSettings = new (std::nothrow) GameSettings;
     if (!mSettings) return false;
+    GameSettings::SetShared(mSettings);
     if (!mSettings->ChangeToInstallDir()) {
         PlatformMessageBox("You must install QVT Revaraza before running it.", "ERROR");
         return false;

@@ -1,0 +1,452 @@
+#include "game/field/PlayerCharacter.h"
+
+#include <cmath>
+#include <new>
+
+#include "framework/nixGraphWalker.h"
+#include "game/data/GameSettings.h"
+#include "game/field/AnimationLibrary.h"
+
+NI_IMPLEMENT_RTTI(PlayerCharacter, PlayerModel)
+
+namespace {
+
+// The speed the running clips are made for: their legs match it at animation rate 1.
+constexpr float kClipRunSpeed = 5.852813f;
+constexpr int32_t kSwingId = 28, kLeftSwingId = 59;
+constexpr float kSwingRate = 10.0f;
+constexpr int32_t kBatterIdleId = 17, kLeftBatterIdleId = 50;
+constexpr float kFarFromCamera2 = 1600.0f;  // 40 m
+
+float Length2(const Vec3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
+
+Vec3 Cross(const Vec3& a, const Vec3& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+
+// A vector of length 1e-6 or less becomes zero.
+Vec3 Normalised(const Vec3& v) {
+    float length = std::sqrt(Length2(v));
+    return length <= 1e-6f ? Vec3::ZERO : v / length;
+}
+
+}  // namespace
+
+PlayerCharacter::PlayerCharacter() {
+    mMaterial = new NiMaterialProperty;
+    mMaterial->ambient = {1, 1, 1};
+    mMaterial->diffuse = {1, 1, 1};
+    mMaterial->specular = {0, 0, 0};
+    mMaterial->emissive = {0, 0, 0};
+    mMaterial->shininess = 0.0f;
+    mMaterial->alpha = 1.0f;
+    AttachProperty(mMaterial);
+    mVertexColors = new NiVertexColorProperty;
+    mVertexColors->mode = 4;
+    AttachProperty(mVertexColors);
+}
+
+PlayerCharacter::~PlayerCharacter() {
+    // The sequencer only points at the clips: empty it before they go.
+    DeleteClips();
+    DeleteKeyGestures();
+}
+
+// ---- creation and models
+
+std::string PlayerCharacter::ModelPath(bool male, uint32_t build, bool batter) {
+    const char* name = batter ? GetBatterModelName(male, build) : GetFielderModelName(male, build);
+    GameSettings settings;  // the options live in the settings store, so any settings object reads them
+    return settings.GetModelRes() == 0 ? GameSettings::LowResAnimationPath(name) : GameSettings::AnimationPath(name);
+}
+
+RefPtr<nix3DMaxModel> PlayerCharacter::LoadModel(const std::string& path, bool clone) {
+    RefPtr<nix3DMaxModel> model = new (std::nothrow) nix3DMaxModel;
+    if (!model || !model->Load(path.c_str(), "Scene Root", clone, false, true)) return nullptr;
+    return model;
+}
+
+NiNode* PlayerCharacter::FindNode(NiAVObject* model, const char* name) {
+    if (!model) return nullptr;
+    nixGraphSearcher searcher;
+    return NiDynamicCast<NiNode>(searcher.Find(model, name));
+}
+
+bool PlayerCharacter::CollectAnimationNodes(NiAVObject* modelRoot) {
+    if (!modelRoot) return false;
+    modelRoot->SetScale(0.01f);  // model files are in centimetres
+    Refresh(modelRoot);
+    bool result = nixKeyFramedModel::CollectAnimationNodes(modelRoot);
+    nixAnimAdjuster adjuster;
+    // The figure refreshes its whole tree once after posing (Update, OnGestureUpdate), so the nodes
+    // need not each refresh their own subtree as they are posed.
+    adjuster.updateFlag = false;
+    adjuster.Apply(modelRoot);
+    nixAnimEraser eraser;
+    eraser.Apply(modelRoot);
+    return result;
+}
+
+int32_t PlayerCharacter::Create(RefPtr<PlayerRecord> record, int32_t position, uint32_t uniform, int32_t level) {
+    mRecord = record;
+    mUniform = uniform;
+    mPositionIndex = position;
+    mLevel = level;
+    int32_t result = -1;
+    const bool male = mRecord ? mRecord->mSex == 1 : true;
+    const uint32_t build = mRecord ? mRecord->mBuild : BUILD_PLAIN;
+
+    mFielderModel = LoadModel(ModelPath(male, build, false), true);
+    if (mFielderModel) {
+        AttachChild(mFielderModel);
+        CollectAnimationNodes(mFielderModel);
+        CreatePositionGestures(mFielderModel);
+        CreatePositionClips();
+
+        mBatterModel = LoadModel(ModelPath(male, build, true), true);
+        if (mBatterModel) {
+            AttachChild(mBatterModel);
+            CollectAnimationNodes(mBatterModel);
+            BindBatterGestures(mBatterModel);
+            CreateBatterGestures();
+            mBatPoints[0] = FindNode(mBatterModel, "Point01");
+            mBatPoints[1] = FindNode(mBatterModel, "Point02");
+            mBatPoints[2] = FindNode(mBatterModel, "Point03");
+            result = 0;
+        }
+
+        mThrowHand = FindNode(mFielderModel, "ThrowHand");
+        mGloveHand = FindNode(mFielderModel, "GloveHand");
+        mBat = FindNode(mBatterModel, "Bat");
+        mFielderRoot = FindNode(mFielderModel, "Bip01");
+        mBatterRoot = FindNode(mBatterModel, "Bip01");
+        mFielderFoot = FindNode(mFielderModel, "Bip01 L Foot");
+        mBatterFoot = FindNode(mBatterModel, "Bip01 L Foot");
+    }
+    Refresh(mBatterModel);
+    Refresh(mFielderModel);
+    Refresh(this);
+    return result;
+}
+
+int32_t PlayerCharacter::CreatePreview(RefPtr<PlayerRecord> record, int32_t position, uint32_t uniform) {
+    mRecord = record;
+    mUniform = uniform;
+    mPositionIndex = position;
+    if (mFielderModel) {
+        DetachChild(mFielderModel);
+        mFielderModel = nullptr;
+    }
+    int32_t result = -1;
+    const bool male = mRecord ? mRecord->mSex == 1 : true;
+    const uint32_t build = mRecord ? mRecord->mBuild : BUILD_PLAIN;
+    mBatterModel = LoadModel(ModelPath(male, build, true), false);
+    if (mBatterModel) {
+        AttachChild(mBatterModel);
+        CollectAnimationNodes(mBatterModel);
+        BindPreviewGestures(mBatterModel);
+        CreateBatterGestures();
+        result = 0;
+    }
+    Refresh(mBatterModel);
+    Refresh(this);
+    return result;
+}
+
+void PlayerCharacter::ReloadModel(uint32_t ignored) {
+    (void)ignored;
+    if (mBatterModel) {
+        DetachChild(mBatterModel);
+        mBatterModel = nullptr;
+    }
+    // The collected nodes of the old model go with it; the fielder model's (if any) are kept.
+    ClearAnimationNodes();
+    if (mFielderModel) nixKeyFramedModel::CollectAnimationNodes(mFielderModel);
+    const bool male = mRecord ? mRecord->mSex == 1 : true;
+    const uint32_t build = mRecord ? mRecord->mBuild : BUILD_PLAIN;
+    mBatterModel = LoadModel(ModelPath(male, build, true), false);
+    if (mBatterModel) {
+        AttachChild(mBatterModel);
+        CollectAnimationNodes(mBatterModel);
+        for (int32_t id : {kBatterIdleId, kLeftBatterIdleId}) BindKeyGesture(id, mBatterModel);
+    } else {
+        for (int32_t id : {kBatterIdleId, kLeftBatterIdleId}) {
+            delete mKeyGestures[id];
+            mKeyGestures[id] = nullptr;
+        }
+    }
+    Refresh(mBatterModel);
+    Refresh(this);
+}
+
+void PlayerCharacter::ReleaseModels() {
+    mCurrentRole = nullptr;
+    mOffenseRole = nullptr;
+    mFieldingRole = nullptr;
+    mThrowHand = mGloveHand = mFielderRoot = mBatterRoot = mFielderFoot = mBatterFoot = nullptr;
+    for (RefPtr<NiNode>& p : mBatPoints) p = nullptr;
+    mBat = nullptr;
+    ClearAnimationNodes();
+    for (RefPtr<nix3DMaxModel>* model : {&mBatterModel, &mFielderModel})
+        if (*model) {
+            DetachChild(*model);
+            *model = nullptr;
+        }
+    DeleteClips();
+    DeleteKeyGestures();
+}
+
+float PlayerCharacter::LevelFactor(int32_t level, bool humanControlled) {
+    if (level < 0 || level > 3) return 1.0f;
+    if (humanControlled) return 1.1f;
+    static const float kFactors[4] = {0.8f, 0.9f, 1.0f, 1.1f};
+    return kFactors[level];
+}
+
+void PlayerCharacter::ComputeAbilities() {
+    const float factor = LevelFactor(mLevel, mHumanControlled);
+    const float throwSkill = mRecord ? mRecord->mSkills[0] : 0.0f;
+    const float speedSkill = mRecord ? mRecord->mSkills[5] : 0.0f;
+    mThrowSpeed = factor * throwSkill * 8.9408f + 22.352f;
+    float fast = 0, slow = 0, scale = 0;
+    GetRunSpeedAndScale(&fast, &scale);
+    GetRunSpeedAndReducedScale(&slow, &scale);
+    mRunSpeed = factor * (slow + (fast - slow) * speedSkill);
+}
+
+// ---- gesture tables
+
+void PlayerCharacter::BindKeyGesture(int32_t id, NiAVObject* model) {
+    delete mKeyGestures[id];
+    mKeyGestures[id] = new (std::nothrow) nixKeyGesture;
+    if (mKeyGestures[id] && AnimationLibrary[id]) mKeyGestures[id]->BindToModel(*AnimationLibrary[id], model);
+}
+
+void PlayerCharacter::MakeClip(int32_t id) {
+    // An existing clip is kept: the sequencer may be pointing at it.
+    if (!mClips[id]) mClips[id] = new (std::nothrow) uGesture(id, GetAnimationDuration(id), IsAnimationLooping(id), 0);
+}
+
+void PlayerCharacter::CreatePositionGestures(NiAVObject* model) {
+    for (int k = 0; k < GetPositionAnimationCount(mPositionIndex); ++k) BindKeyGesture(GetPositionAnimation(mPositionIndex, k), model);
+}
+
+void PlayerCharacter::CreatePositionClips() {
+    for (int k = 0; k < GetPositionAnimationCount(mPositionIndex); ++k) MakeClip(GetPositionAnimation(mPositionIndex, k));
+}
+
+void PlayerCharacter::BindBatterGestures(NiAVObject* model) {
+    for (int k = 0; k < GetBatterAnimationCount(); ++k) BindKeyGesture(GetBatterAnimation(k), model);
+}
+
+void PlayerCharacter::CreateBatterGestures() {
+    for (int k = 0; k < GetBatterAnimationCount(); ++k) MakeClip(GetBatterAnimation(k));
+    for (int32_t id : {kSwingId, kLeftSwingId})
+        if (mClips[id]) mClips[id]->SetRate(kSwingRate);  // the 7.2 s swing plays in 0.72 s
+}
+
+void PlayerCharacter::BindPreviewGestures(NiAVObject* model) {
+    if (!GameSettings::GetShared()) return;
+    for (int32_t id : {kBatterIdleId, kLeftBatterIdleId}) {
+        GetOrLoadAnimation(id);
+        BindKeyGesture(id, model);
+    }
+}
+
+uGesture* PlayerCharacter::MapGesture(int32_t id) const { return GetClip(GetHandedAnimation(!BatsLeft(), id)); }
+
+void PlayerCharacter::DeleteClips() {
+    ClearQueue();
+    ClearSequence();
+    for (uGesture*& clip : mClips) {
+        delete clip;
+        clip = nullptr;
+    }
+}
+
+void PlayerCharacter::DeleteKeyGestures() {
+    for (nixKeyGesture*& gesture : mKeyGestures) {
+        delete gesture;
+        gesture = nullptr;
+    }
+}
+
+// ---- role and side
+
+void PlayerCharacter::SetRoles(RefPtr<PlayerRole> offense, RefPtr<PlayerRole> fielding) {
+    mOffenseRole = offense;
+    mFieldingRole = fielding;
+}
+
+void PlayerCharacter::PrepareToBat(uint32_t arg) {
+    mOut = 0;
+    ShowBatterModel(1);
+    mCurrentRole = mOffenseRole;
+    ShowBat(0);
+    mAlpha = 0.05f;
+    SetAlpha(1, 0.05f);
+    mRunnerAction = 2;  // go to
+    mRunnerDestination = 0;
+    if (mCurrentRole) mCurrentRole->ResetPose(arg);
+    SetForceUpdate();
+}
+
+void PlayerCharacter::Hide() {
+    SetAppCulled(true);
+    if (mFielderModel) mFielderModel->SetAppCulled(true);
+    if (mBatterModel) mBatterModel->SetAppCulled(true);
+    if (mOffenseRole) {
+        mOffenseRole->mState = 0;  // on the bench
+        mOffenseRole->mBaseValue = 6;
+    }
+}
+
+void PlayerCharacter::ShowBatterModel(uint8_t flag) {
+    if (mBatterModel) mBatterModel->SetAppCulled(!flag);
+    if (mFielderModel) mFielderModel->SetAppCulled(flag != 0);
+    SetAppCulled(false);
+}
+
+void PlayerCharacter::ShowBat(uint8_t hidden) {
+    if (mBat) mBat->SetAppCulled(hidden != 0);
+}
+
+void PlayerCharacter::SetAlpha(uint8_t fade, float alpha) {
+    mMaterial->alpha = fade ? alpha : 1.0f;
+    mMaterial->MarkChanged();
+}
+
+// ---- per frame and play
+
+bool PlayerCharacter::Update(float t, float dt, MatchState* match) {
+    if (GetAppCulled()) return true;
+    float step = dt;
+    if (mCurrentRole) mCurrentRole->Update(t, dt, match, GetSequenceId(), &step, GetCurrentGesture());
+    if (mCurrentRole && mCurrentRole == mOffenseRole.Get() && mAlpha < 1.0f) {
+        mAlpha += 0.5f * dt;
+        if (mAlpha > 1.0f) mAlpha = 1.0f;
+        SetAlpha(1, mAlpha);
+    }
+    mRefreshed = false;
+    uGestureMgr::Update(t, step);
+    if (!mRefreshed) Refresh(this);  // nothing posed: the role may still have moved the figure
+    return true;
+}
+
+void PlayerCharacter::NewPlay(int32_t phase, float t, MatchState* match) {
+    mThrowRequested = 0;
+    if (mCurrentRole) mCurrentRole->NewPlay(phase, t, match);
+}
+
+void PlayerCharacter::ResetFieldingPose() {
+    if (mFieldingRole) mFieldingRole->ResetPose(0);
+    TakeQueueAndRestart();
+}
+
+void PlayerCharacter::PutOut(float t, float dt, MatchState* match, uint8_t angry) {
+    if (mCurrentRole) mCurrentRole->OnOut(t, dt, match, angry);
+    mOut = 1;
+}
+
+void PlayerCharacter::NotifyStrikeOut(float t, float dt, MatchState* match) {
+    if (mCurrentRole) mCurrentRole->OnStrikeOut(t, dt, match);
+}
+
+void PlayerCharacter::PlayBatterIdle() {
+    ClearQueue();
+    QueueGesture(MapGesture(kBatterIdleId));
+    SetQueuedId(0);
+    TakeQueueAndRestart();
+}
+
+// ---- sequencer hooks
+
+bool PlayerCharacter::OnGestureStart(int32_t animationId, int32_t previousId) {
+    mCurrentAnimation = animationId;
+    if (nixKeyGesture* gesture = GetKeyGesture(animationId)) gesture->Apply();
+    if (mCurrentRole) mCurrentRole->OnGesture(animationId, previousId);
+    SetForceUpdate();
+    return true;
+}
+
+void PlayerCharacter::OnGestureUpdate(float t, float dt, float start, float time) {
+    (void)t, (void)start;
+    bool paused = false;
+    if (mCurrentRole && mCurrentRole->IsActionFlagged(GetSequenceId())) {
+        NiAVObject* camera = sCameraSource ? sCameraSource() : nullptr;
+        if (camera) paused = Length2(GetTranslate() - camera->GetWorldTranslate()) > kFarFromCamera2;
+    }
+    SetPaused(paused ? 1 : 0);
+    if (IdleUpdate(time, dt)) {
+        Refresh(this);
+        mRefreshed = true;
+    }
+}
+
+// ---- positions
+
+void PlayerCharacter::GetBallHandPosition(Vec3& out) const {
+    out = (mCurrentRole && mCurrentRole->mCatching) ? WorldOf(mGloveHand) : WorldOf(mThrowHand);
+}
+
+void PlayerCharacter::GetFootPosition(Vec3& out) const {
+    if (mBatting) out = mCurrentAnimation == 14 ? WorldOf(mBatterFoot) : WorldOf(mBatterRoot);
+    else out = GetWorldTranslate();
+}
+
+bool PlayerCharacter::IsNear(const Vec3& a, const Vec3& b) { return Length2(a - b) <= 1.0f; }
+
+int32_t PlayerCharacter::FindBaseNear(const Vec3 bases[4], const Vec3& ball) {
+    const Vec3 ground = {ball.x, 0.0f, ball.z};
+    for (int32_t i = 0; i < 4; ++i)
+        if (Length2(bases[i] - ground) < 0.25f) return i;
+    return -1;
+}
+
+bool PlayerCharacter::IsInsidePlayingArea(const Vec3& p, bool timeOut, float nearestDepth, const Vec3& apex,
+                                          float radius, const Vec3& home) {
+    if (timeOut) return true;
+    if (p.z < nearestDepth) return false;
+    const Vec3 d = p - apex;
+    if (std::fabs(d.z) < std::fabs(d.x)) return false;
+    return Length2(p - home) < radius * radius;
+}
+
+bool PlayerCharacter::BuildFacingMatrix(const Vec3& from, const Vec3& to, const Vec3& up, Mat3& out) {
+    out = Mat3::IDENTITY;
+    Vec3 f = to - from;
+    if (Length2(f) < 1e-10f) return false;
+    f = Normalised(f);
+    const Vec3 s = Normalised(Cross(up, f));
+    if (Length2(s) < 0.5f) return false;
+    const Vec3 u = Normalised(Cross(f, s));
+    if (Length2(u) < 0.5f) return false;
+    out = Mat3::FromColumns(s, u, f);
+    return true;
+}
+
+// ---- movement
+
+void PlayerCharacter::MoveForward(float dt, float* animationDt) {
+    SetTranslate(GetWorldTranslate() + GetRotate().GetColumn(2) * (mRunSpeed * dt));
+    if (animationDt) *animationDt = mRunSpeed * dt / kClipRunSpeed;
+}
+
+void PlayerCharacter::OnDirectionInput(float t, float dt, const Vec3* vector, float turnRate, uint32_t flag,
+                                       MatchState* match, uint32_t bits) {
+    (void)flag;
+    mTurnRate = turnRate;
+    if (vector) mSteerVector = *vector;
+    mDirectionHeld = 1;
+    const uint32_t old = mDirectionBits;
+    if (bits != old) mPreviousDirectionBits = old;
+    if ((old & 0xF) == 0) mTurnLatched = 0;
+    mDirectionBits = bits;
+    if (mCurrentRole) mCurrentRole->OnDirectionInput(t, dt, match);
+}
+
+void PlayerCharacter::OnDirectionReleased(float t, float dt, MatchState* match) {
+    mDirectionBits = 0;
+    mPreviousDirectionBits = 0;
+    mDirectionHeld = 0;
+    mTurnLatched = 0;
+    if (mCurrentRole) mCurrentRole->OnDirectionReleased(t, dt, match);
+}

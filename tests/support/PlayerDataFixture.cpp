@@ -1,0 +1,70 @@
+#include "tests/support/PlayerDataFixture.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <unistd.h>
+
+#include "framework/nixDataFile.h"
+#include "framework/uDBFilePtr.h"
+#include "game/field/AnimationLibrary.h"
+#include "tools/revaraza-data/Generator.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct GeneratedFolder {
+    fs::path path;
+    GeneratedFolder() {
+        char pattern[] = "/tmp/revaraza-players-XXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        path = made ? made : "/tmp/revaraza-players";
+        std::vector<DataPiece*> pieces;
+        for (DataPiece* p : DataPiece::Registry())
+            if (std::string(p->GetName()) == "players") pieces.push_back(p);
+        std::string error;
+        if (pieces.size() != 1 || !WritePieces(path, pieces, &error) || !PackDataSet(path, &error))
+            std::fprintf(stderr, "player data not generated: %s\n", error.c_str());
+    }
+    ~GeneratedFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+}  // namespace
+
+const fs::path& PlayerData::Folder() {
+    static GeneratedFolder folder;
+    return folder.path;
+}
+
+PlayerData::PlayerData() {
+    std::string dir = Folder().string() + "/";
+    for (uDBLoader* l : {&mFirst, &mSecond}) l->SetDirectory(dir.c_str());
+    mFirst.Open((dir + kMainArchive).c_str());
+    mSecond.Open((dir + kUpdateArchive).c_str());
+    nixSetDataFileReader([this](const char* name, uDBLoader* loader, const nixDataFileUse& use) {
+        mAsked.push_back(name);
+        uint32_t size = 0;
+        uDBFilePtr* p = uDBGetFromLoaders(name, &size, loader, &mFirst, &mSecond);
+        if (!p) return false;
+        ++(p->IsOwned() ? mLoose : mPacked);
+        use(static_cast<const uint8_t*>(p->Lock()), size);
+        p->Unlock();
+        p->Release();
+        return true;
+    });
+    nixModelCache::SetShared(&mCache);
+    GameSettings::SetShared(&mSettings);
+    ClearAnimationLibrary();
+}
+
+PlayerData::~PlayerData() {
+    // Figures made by a test are gone by now; the library must not outlive the cache it read from.
+    ClearAnimationLibrary();
+    GameSettings::SetShared(nullptr);
+    nixModelCache::SetShared(nullptr);
+    nixSetDataFileReader(nullptr);
+}

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <string>
 
 #include "framework/nixRandom.h"
 #include "game/field/BallNode.h"
 #include "game/field/BallTrailEffect.h"
+#include "game/field/LandingMarker.h"
 #include "game/field/MatchState.h"
 #include "game/match/PlayManager.h"
 #include "game/match/StadiumGround.h"
@@ -340,6 +343,99 @@ TEST(StadiumGroundTest, RewritesTheFactorsByDistanceSpeedAndDraw) {
         EXPECT_FLOAT_EQ(copy.vertical, vertical) << c.distance << " " << c.speed;
         if (c.distance * c.distance > StadiumGround::DEAD_STOP_SQUARED) EXPECT_EQ(gRandom.GetState(), before);
         body->SetObject(nullptr);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Distance from p to the segment a-b.
+float ToSegment(const Vec3& p, const Vec3& a, const Vec3& b) {
+    Vec3 ab = b - a;
+    float len2 = ab.SqrLength();
+    float t = len2 > 0.0f ? std::clamp((p - a).Dot(ab) / len2, 0.0f, 1.0f) : 0.0f;
+    return (a + ab * t - p).Length();
+}
+
+TEST_F(BallFlightTest, TrailShowsShortlyAfterTheHitAndLiesAlongTheBallsPath) {
+    BallTrailEffect* trail = ball->GetTrail();
+    ASSERT_NE(trail, nullptr);
+    ball->SetTranslate(Vec3(0.0f, 1.0f, 0.5f));
+    ball->Update(0.0f);
+    state->SetBallStatus(BALL_IN_FLIGHT);
+    ball->Launch(0.3f, 0.5f, 0.81f, 28.0f, Mat3::IDENTITY);
+    std::vector<Vec3> path{ball->GetWorldTranslate()};
+
+    Step();
+    path.push_back(ball->GetWorldTranslate());
+    EXPECT_FALSE(trail->IsShown()) << "0.15 s delay after the ball starts to fly";
+    // The delay counts down in the trail's own update, one frame behind the request.
+    for (int k = 0; k < 4; ++k) {
+        Step();
+        path.push_back(ball->GetWorldTranslate());
+    }
+    ASSERT_TRUE(trail->IsShown());
+    for (int k = 0; k < 6; ++k) {
+        Step();
+        path.push_back(ball->GetWorldTranslate());
+    }
+    int shown = 0;
+    for (int i = 0; i < BallTrailEffect::SEGMENTS; ++i) {
+        NiAVObject* node = trail->GetSegmentNode(i);
+        if (node->GetAppCulled()) continue;
+        ++shown;
+        float nearest = 1e9f;
+        for (size_t k = 1; k < path.size(); ++k)
+            nearest = std::min(nearest, ToSegment(node->GetWorldTranslate(), path[k - 1], path[k]));
+        EXPECT_LT(nearest, 1e-3f) << "segment " << i << " off the path";
+    }
+    // Five a step, each gone within 0.2375 s: the last five steps' worth at most.
+    EXPECT_GE(shown, 10);
+    EXPECT_LE(shown, 25);
+
+    // A dead ball hides the trail at once.
+    state->SetTimeOut(1);
+    Step();
+    EXPECT_FALSE(trail->IsShown());
+}
+
+TEST_F(BallFlightTest, LandingMarkerShowsAtTheTargetAndHidesAtTheFirstBounce) {
+    LandingMarker* marker = manager.GetLandingMarker();
+    ASSERT_NE(marker, nullptr);
+    EXPECT_TRUE(marker->GetAppCulled());
+    ball->SetTranslate(Vec3(0.0f, 1.0f, 0.5f));
+    ball->Update(0.0f);
+    state->SetBallStatus(BALL_IN_FLIGHT);
+    ball->Launch(0.0f, 0.6f, 0.8f, 25.0f, Mat3::IDENTITY);
+    Vec3 landing;
+    ball->PredictLanding(landing);
+    state->SetBallTarget(landing.x, landing.y, landing.z);
+    manager.ShowLandingMarker(true);
+    EXPECT_FALSE(marker->GetAppCulled());
+    EXPECT_EQ(marker->GetTranslate(), Vec3(landing.x, LandingMarker::HEIGHT, landing.z));
+
+    float angle = marker->GetAngle();
+    Step();
+    EXPECT_NEAR(marker->GetAngle(), angle + 20.0f * STEP, 1e-4f) << "spins while play runs";
+    ASSERT_GT(StepUntilGrounded(200), 0);
+    EXPECT_TRUE(marker->GetAppCulled());
+    // The prediction ignores walls but not gravity or drag: the ball came down near the marker.
+    Vec3 p = ball->GetTranslate();
+    EXPECT_LT(std::hypot(p.x - landing.x, p.z - landing.z), 1.5f);
+}
+
+TEST_F(FieldFixture, LandingMarkerNeverShowsInTheHomeRunDerby) {
+    for (int mode : {0, 3, 4, 5, 6}) {
+        PlayManager manager(mode, true);
+        ASSERT_EQ(manager.SetupField(nullptr), 0);
+        manager.GetMatchState()->SetBallTarget(30.0f, 0.0f, 40.0f);
+        manager.ShowLandingMarker(true);
+        bool derby = mode == 4 || mode == 5;
+        EXPECT_EQ(manager.GetLandingMarker()->GetAppCulled(), derby) << "mode " << mode;
+        manager.ShowLandingMarker(false);
+        EXPECT_TRUE(manager.GetLandingMarker()->GetAppCulled());
+        manager.TeardownField();
     }
 }
 

@@ -29,6 +29,7 @@ public:
 private:
     friend class NiA3dSoundSystem;
     friend class NiA3dSource;
+    friend class NiVideoStream;  // streams a video's sound through the voice
     NiA3dSoundObject(uint32_t voice, int32_t type) : mVoice(voice), mType(type) {}
 
     uint32_t mVoice;

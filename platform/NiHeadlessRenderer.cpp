@@ -1,6 +1,7 @@
 #include "platform/NiHeadlessRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/NiGeometry.h"
 #include "platform/NiNode.h"
@@ -14,10 +15,11 @@ void NiHeadlessRenderer::ClearViewport(const NiCamera* camera) {
     int l = 0, r = BACK_BUFFER_WIDTH, t = 0, b = BACK_BUFFER_HEIGHT;
     if (camera) {
         const NiViewport& v = camera->GetViewport();
-        l = int(v.left * BACK_BUFFER_WIDTH);
-        r = int(v.right * BACK_BUFFER_WIDTH);
-        t = int((1.0f - v.top) * BACK_BUFFER_HEIGHT);
-        b = int((1.0f - v.bottom) * BACK_BUFFER_HEIGHT);
+        // Rounded as the GL renderer rounds, so that both clear the same pixels.
+        l = int(std::lround(v.left * BACK_BUFFER_WIDTH));
+        r = int(std::lround(v.right * BACK_BUFFER_WIDTH));
+        t = int(std::lround((1.0f - v.top) * BACK_BUFFER_HEIGHT));
+        b = int(std::lround((1.0f - v.bottom) * BACK_BUFFER_HEIGHT));
     }
     auto c = [](float f) { return uint8_t(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); };
     FillRect(l, t, r, b, c(mBackground.r), c(mBackground.g), c(mBackground.b));

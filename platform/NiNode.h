@@ -10,10 +10,11 @@ public:
     NiNode(const NiNode& other);
     ~NiNode() override;
 
-    // Attaches the child at the end (detaching it from its old parent first).
-    void AttachChild(NiAVObject* child);
+    // Attaches the child at the end (detaching it from its old parent first, with the plain detach
+    // whatever the old parent overrides). Nodes that sort their children override both.
+    virtual void AttachChild(NiAVObject* child);
     // Detaches the child; answers a reference that keeps it alive for the caller.
-    RefPtr<NiAVObject> DetachChild(NiAVObject* child);
+    virtual RefPtr<NiAVObject> DetachChild(NiAVObject* child);
     void DetachAllChildren();
     size_t GetChildCount() const { return mChildren.size(); }
     NiAVObject* GetAt(size_t i) const { return i < mChildren.size() ? mChildren[i].Get() : nullptr; }

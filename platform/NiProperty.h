@@ -17,9 +17,13 @@ public:
     // Renderers compare this counter to know when a property's values changed.
     uint32_t GetRevision() const { return mRevision; }
     void MarkChanged() { ++mRevision; }
+    // A name the game gives a property to find it again (e.g. which texture of a figure it is).
+    const std::string& GetName() const { return mName; }
+    void SetName(const std::string& name) { mName = name; }
 
 private:
     uint32_t mRevision = 0;
+    std::string mName;
 };
 
 // Blending and alpha test. Blend factors use the engine's numbering:

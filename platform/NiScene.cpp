@@ -91,7 +91,7 @@ NiNode::~NiNode() {
 void NiNode::AttachChild(NiAVObject* child) {
     if (!child) return;
     RefPtr<NiAVObject> keep(child);
-    if (child->mParent) child->mParent->DetachChild(child);
+    if (child->mParent) child->mParent->NiNode::DetachChild(child);
     child->mParent = this;
     mChildren.emplace_back(child);
 }

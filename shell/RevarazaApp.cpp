@@ -4,10 +4,16 @@
 #include <cstring>
 #include <new>
 
+#include "framework/nixAVIObject.h"
 #include "framework/nixDebugText.h"
 #include "framework/nixInstallSettings.h"
+#include "framework/nixSimpleWindow.h"
 #include "framework/nixTextureCache.h"
 #include "framework/uDBLoader.h"
+#include "game/data/SoundEffectBank.h"
+#include "game/field/GameServices.h"
+#include "game/field/qvtRevarazaScene.h"
+#include "game/match/ShadowManager.h"
 #include "platform/NiA3dSoundSystem.h"
 #include "platform/PlatformMessageBox.h"
 #include "platform/PlatformProcess.h"
@@ -42,6 +48,10 @@ RevarazaApp::RevarazaApp(const char* commandLine, int showCommand) : nixBaseApp(
 
 RevarazaApp::~RevarazaApp() {
     // Nothing is saved at exit: every change was saved when it was made.
+    EndGame();
+    if (mScene) mScene->Shutdown();
+    mScene = nullptr;
+    gGameServices.scene = nullptr;
     if (mTeamDatabase) mTeamDatabase->Close();
     mTeamDatabase = nullptr;
     delete mSettings;
@@ -86,6 +96,10 @@ bool RevarazaApp::OpenDatabases() {
     mInterfaceLoader->SetDirectory(instPath);
     // Without a sound device the game still starts here; the game scene decides later.
     if (!NiA3dSoundSystem::GetSoundSystem()->Startup()) std::fprintf(stderr, "Error starting sound system.\n");
+    if (nixAVIObject::IsVideoAvailable() != nixAVIObject::RESULT_OK) {
+        PlatformMessageBox("Unable to run videos. Please re-install before running.", "ERROR");
+        return false;
+    }
     // A missing archive is no error: its files are then read loose.
     if (mLoaders[0]) mLoaders[0]->Open(GameSettings::DatabasePath(instPath, "qvt.db").c_str());
     if (mLoaders[1]) mLoaders[1]->Open(GameSettings::DatabasePath(instPath, "qvt11.db").c_str());
@@ -95,6 +109,12 @@ bool RevarazaApp::OpenDatabases() {
 
 bool RevarazaApp::CreateGame() {
     if (mRenderer) mRenderer->SetTextureFilter(mTextureFilterMode);
+    gGameServices.textureFilterMode = mTextureFilterMode;
+    mScene = new (std::nothrow) qvtRevarazaScene;
+    if (!mScene) return false;
+    gGameServices.scene = mScene;
+    // Without a sound device the game cannot be played: start-up ends here.
+    if (!mScene->Init()) return false;
     mTeamDatabase = new (std::nothrow) TeamDatabase;
     if (!mTeamDatabase || !mTeamDatabase->Open(TEAM_FILE)) return false;
     ChooseTextureResolution();
@@ -130,7 +150,7 @@ bool RevarazaApp::LoadCursors() {
 }
 
 void RevarazaApp::OnKeyDown(uint32_t virtualKey) {
-    // The windows of controls take keys once they exist; the first screen has none.
+    if (auto* window = dynamic_cast<nixSimpleWindow*>(GetCurrentScreen())) window->OnKeyDown(virtualKey);
 }
 
 LRESULT RevarazaApp::WndProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -140,4 +160,27 @@ LRESULT RevarazaApp::WndProc(HWND window, uint32_t message, WPARAM wParam, LPARA
 
 void RevarazaApp::SetTitle(const char* title) {
     if (mWindow && title) mWindow->SetTitle(title);
+}
+
+bool RevarazaApp::StartGameObjects() {
+    EndGame();
+    mSoundEffects = new (std::nothrow) SoundEffectBank;
+    mShadows = new (std::nothrow) ShadowManager;
+    if (!mSoundEffects || !mShadows) {
+        EndGame();
+        return false;
+    }
+    gGameServices.soundEffects = mSoundEffects;
+    gGameServices.shadows = mShadows;
+    mShadows->Setup();
+    return mSoundEffects->Load();
+}
+
+void RevarazaApp::EndGame() {
+    gGameServices.soundEffects = nullptr;
+    gGameServices.shadows = nullptr;
+    delete mSoundEffects;
+    mSoundEffects = nullptr;
+    delete mShadows;
+    mShadows = nullptr;
 }

@@ -4,8 +4,11 @@
 #include "framework/nixBaseApp.h"
 #include "game/data/GameSettings.h"
 #include "game/data/TeamDatabase.h"
+#include "game/field/qvtRevarazaScene.h"
 
 class uDBLoader;
+class SoundEffectBank;
+class ShadowManager;
 
 class RevarazaApp : public nixBaseApp {
 public:
@@ -42,6 +45,15 @@ public:
     // The team file, relative to the install folder (the current directory).
     static constexpr const char* TEAM_FILE = "qvt.asa";
 
+    // The game scene, made by CreateGame and kept for the whole run.
+    qvtRevarazaScene* GetScene() const { return mScene; }
+    // The current game's sound effects and shadows: made and loaded when a game, a loaded game or
+    // a Home Run Derby starts (false when the bank cannot be loaded), deleted when it ends.
+    bool StartGameObjects();
+    void EndGame();
+    SoundEffectBank* GetSoundEffects() const { return mSoundEffects; }
+    ShadowManager* GetShadowManager() const { return mShadows; }
+
     // Picks the texture cache's level from the video memory, or from the TextureResolution option.
     void ChooseTextureResolution();
     // The software pointer (slot 0, hot spot (1, 2)) and the text caret; false when either is missing.
@@ -55,6 +67,9 @@ private:
     // The third archive loader, for the interface archive.
     uDBLoader* mInterfaceLoader = nullptr;
     RefPtr<TeamDatabase> mTeamDatabase;
+    RefPtr<qvtRevarazaScene> mScene;
+    SoundEffectBank* mSoundEffects = nullptr;
+    ShadowManager* mShadows = nullptr;
 };
 
 extern RevarazaApp* gRevarazaApp;

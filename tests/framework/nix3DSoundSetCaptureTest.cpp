@@ -3,24 +3,15 @@
 // scenario runs in a fresh copy of this test program (the scenario tests below exist only there).
 
 #include <gtest/gtest.h>
-#include <sndfile.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <sstream>
 #include <thread>
 
 #include "framework/nix3DSoundSet.h"
 #include "platform/NiA3dSoundSystem.h"
+#include "tests/support/WaveCapture.h"
 #include "tools/common/WavWriter.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -106,119 +97,29 @@ void ScenarioStart() {
     std::_Exit(ok ? 0 : 5);
 }
 
-class ScenarioTest : public testing::Test {
-public:
-    explicit ScenarioTest(void (*body)()) : mBody(body) {}
-    void TestBody() override { mBody(); }
-
-private:
-    void (*mBody)();
-};
-
-[[maybe_unused]] const bool gScenariosRegistered = [] {
-    if (!std::getenv("REVARAZA_SOUND_SCENARIO")) return false;
-    const std::pair<const char*, void (*)()> scenarios[] = {
-        {"Volume", ScenarioVolume}, {"RestartAndStop", ScenarioRestartAndStop}, {"Loop", ScenarioLoop}, {"Start", ScenarioStart}};
-    for (auto [name, body] : scenarios)
-        testing::RegisterTest("SoundScenario", name, nullptr, nullptr, __FILE__, __LINE__,
-                              [body = body]() -> testing::Test* { return new ScenarioTest(body); });
-    return true;
-}();
+[[maybe_unused]] const bool gScenariosRegistered = RegisterCaptureScenarios(
+    "SoundScenario",
+    {{"Volume", ScenarioVolume}, {"RestartAndStop", ScenarioRestartAndStop}, {"Loop", ScenarioLoop}, {"Start", ScenarioStart}});
 
 // --- the parent side -----------------------------------------------------------------------
 
-struct Capture {
-    int exitCode = -1;
-    std::string stderrText;
-    std::vector<float> mono;  // the capture, channels averaged
-    int rate = 0;
-};
+using Capture = CapturedRun;
+
+// RMS over 20 ms windows from 'from' on.
+std::vector<double> Envelope(const Capture& run, double from) {
+    std::vector<double> env;
+    for (double t = from; t + 0.02 <= double(run.mono.size()) / run.rate; t += 0.02) env.push_back(run.Rms(t, t + 0.02));
+    return env;
+}
 
 class SoundCapture : public testing::Test {
 protected:
-    void SetUp() override {
-        mDir = fs::temp_directory_path() / ("revaraza-sound-" + std::to_string(getpid()) + "-" +
-                                            testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(mDir);
-        fs::create_directories(mDir);
-    }
-    void TearDown() override { fs::remove_all(mDir); }
-
     // Runs a scenario in a child process. 'drivers' empty: the wave writer, else ALSOFT_DRIVERS.
-    Capture RunScenario(const std::string& scenario, std::vector<std::pair<std::string, std::string>> env,
-                    const std::string& drivers = "") {
-        ++mRuns;
-        fs::path out = mDir / ("out" + std::to_string(mRuns) + ".wav");
-        fs::path conf = mDir / ("alsoft" + std::to_string(mRuns) + ".conf");
-        fs::path err = mDir / ("stderr" + std::to_string(mRuns) + ".txt");
-        std::ofstream(conf) << "[general]\ndrivers=wave\n[wave]\nfile=" << out.string() << "\n";
-        std::string filter = "--gtest_filter=SoundScenario." + scenario;
-        pid_t pid = fork();
-        if (pid == 0) {
-            setenv("REVARAZA_SOUND_SCENARIO", "1", 1);
-            setenv("ALSOFT_CONF", conf.c_str(), 1);
-            if (drivers.empty()) unsetenv("ALSOFT_DRIVERS");
-            else setenv("ALSOFT_DRIVERS", drivers.c_str(), 1);
-            for (auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-            FILE* e = std::freopen(err.c_str(), "w", stderr);
-            FILE* o = std::freopen("/dev/null", "w", stdout);
-            if (!e || !o) std::_Exit(120);
-            execl("/proc/self/exe", "revaraza_tests", filter.c_str(), static_cast<char*>(nullptr));
-            std::_Exit(121);
-        }
-        Capture run;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::ifstream in(err);
-        std::stringstream text;
-        text << in.rdbuf();
-        run.stderrText = text.str();
-        if (fs::exists(out)) Read(out, run);
-        return run;
+    Capture RunScenario(const std::string& scenario, const WaveCapture::Env& env, const std::string& drivers = "") {
+        return mCapture.Run("SoundScenario", scenario, env, drivers);
     }
 
-    static void Read(const fs::path& path, Capture& run) {
-        SF_INFO info{};
-        SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-        if (!f) return;
-        std::vector<float> frames(size_t(info.frames) * size_t(info.channels));
-        sf_count_t got = sf_readf_float(f, frames.data(), info.frames);
-        sf_close(f);
-        run.rate = info.samplerate;
-        run.mono.resize(size_t(got));
-        for (sf_count_t i = 0; i < got; ++i) {
-            float sum = 0.0f;
-            for (int c = 0; c < info.channels; ++c) sum += frames[size_t(i) * info.channels + c];
-            run.mono[size_t(i)] = sum / float(info.channels);
-        }
-    }
-
-    // RMS of the capture between two times (seconds), clipped to what was written.
-    static double Rms(const Capture& run, double from, double to) {
-        size_t a = size_t(std::max(0.0, from) * run.rate), b = std::min(run.mono.size(), size_t(to * run.rate));
-        if (b <= a) return 0.0;
-        double sum = 0.0;
-        for (size_t i = a; i < b; ++i) sum += double(run.mono[i]) * run.mono[i];
-        return std::sqrt(sum / double(b - a));
-    }
-
-    // The first time (seconds) at which the signal passes the threshold; -1 when it never does.
-    static double Onset(const Capture& run, float threshold) {
-        for (size_t i = 0; i < run.mono.size(); ++i)
-            if (std::fabs(run.mono[i]) > threshold) return double(i) / run.rate;
-        return -1.0;
-    }
-
-    // RMS over 20 ms windows from 'from' on.
-    static std::vector<double> Envelope(const Capture& run, double from) {
-        std::vector<double> env;
-        for (double t = from; t + 0.02 <= double(run.mono.size()) / run.rate; t += 0.02) env.push_back(Rms(run, t, t + 0.02));
-        return env;
-    }
-
-    fs::path mDir;
-    int mRuns = 0;
+    WaveCapture mCapture{"revaraza-sound"};
 };
 
 }  // namespace
@@ -237,25 +138,25 @@ TEST_F(SoundCapture, TheVolumeSettingsScaleTheSignalAndAZeroVolumeStartsNothing)
     Capture zeroLevel = play(0, 10);
     Capture zeroMaster = play(10, 0);
 
-    double onset = Onset(loud, 0.01f);
+    double onset = loud.Onset(0.01f);
     ASSERT_GE(onset, 0.0);
-    double loudRms = Rms(loud, onset + 0.05, onset + 0.4);
+    double loudRms = loud.Rms(onset + 0.05, onset + 0.4);
     EXPECT_GT(loudRms, 0.05);
-    EXPECT_NEAR(loudRms / Rms(soft, Onset(soft, 0.003f) + 0.05, Onset(soft, 0.003f) + 0.4), 3.0, 0.15);
-    EXPECT_NEAR(loudRms / Rms(halfMaster, Onset(halfMaster, 0.005f) + 0.05, Onset(halfMaster, 0.005f) + 0.4), 2.0, 0.1);
-    double faintOnset = Onset(faint, 0.0002f);
+    EXPECT_NEAR(loudRms / soft.Rms(soft.Onset(0.003f) + 0.05, soft.Onset(0.003f) + 0.4), 3.0, 0.15);
+    EXPECT_NEAR(loudRms / halfMaster.Rms(halfMaster.Onset(0.005f) + 0.05, halfMaster.Onset(0.005f) + 0.4), 2.0, 0.1);
+    double faintOnset = faint.Onset(0.0002f);
     ASSERT_GE(faintOnset, 0.0) << "levels 1 and 1 must still be heard";
-    EXPECT_NEAR(Rms(faint, faintOnset + 0.05, faintOnset + 0.4) / loudRms, 0.01 / 0.9, 0.002);
+    EXPECT_NEAR(faint.Rms(faintOnset + 0.05, faintOnset + 0.4) / loudRms, 0.01 / 0.9, 0.002);
     for (const Capture* run : {&zeroLevel, &zeroMaster}) {
         EXPECT_GT(run->mono.size(), size_t(0.3 * run->rate));
-        EXPECT_EQ(Onset(*run, 0.0f), -1.0) << "a zero volume must start nothing";
+        EXPECT_EQ(run->Onset(0.0f), -1.0) << "a zero volume must start nothing";
     }
 }
 
 TEST_F(SoundCapture, PlayingTheSameClipAgainStartsItOverAndStopSilencesIt) {
     Capture run = RunScenario("RestartAndStop", {});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-    double onset = Onset(run, 0.05f);
+    double onset = run.Onset(0.05f);
     ASSERT_GE(onset, 0.0) << "nothing was heard";
     std::vector<double> env = Envelope(run, onset);
     ASSERT_GE(env.size(), 30u);
@@ -270,9 +171,9 @@ TEST_F(SoundCapture, PlayingTheSameClipAgainStartsItOverAndStopSilencesIt) {
     EXPECT_NEAR(second, 0.25, 0.06);
     // Stopped 0.2 s after the restart: silence from then on, where the quiet part would still run.
     double stopAt = second + 0.2 + 0.05;
-    double playing = Rms(run, onset + stopAt - 0.15, onset + stopAt - 0.1);
+    double playing = run.Rms(onset + stopAt - 0.15, onset + stopAt - 0.1);
     EXPECT_GT(playing, 0.02);
-    EXPECT_LT(Rms(run, onset + stopAt, onset + stopAt + 0.2), 1e-4) << "the sound went on after Stop";
+    EXPECT_LT(run.Rms(onset + stopAt, onset + stopAt + 0.2), 1e-4) << "the sound went on after Stop";
 }
 
 TEST_F(SoundCapture, ALoopingSetPlaysOnAndAOnceOnlySetEndsWithItsClip) {
@@ -280,13 +181,13 @@ TEST_F(SoundCapture, ALoopingSetPlaysOnAndAOnceOnlySetEndsWithItsClip) {
     Capture once = RunScenario("Loop", {{"SCENARIO_LOOP", "0"}});
     ASSERT_EQ(looping.exitCode, 0) << looping.stderrText;
     ASSERT_EQ(once.exitCode, 0) << once.stderrText;
-    double lo = Onset(looping, 0.01f), oo = Onset(once, 0.01f);
+    double lo = looping.Onset(0.01f), oo = once.Onset(0.01f);
     ASSERT_GE(lo, 0.0);
     ASSERT_GE(oo, 0.0);
-    EXPECT_GT(Rms(once, oo + 0.02, oo + 0.08), 0.2);
-    EXPECT_LT(Rms(once, oo + 0.15, oo + 0.45), 1e-4);
+    EXPECT_GT(once.Rms(oo + 0.02, oo + 0.08), 0.2);
+    EXPECT_LT(once.Rms(oo + 0.15, oo + 0.45), 1e-4);
     for (double t = lo + 0.02; t < lo + 0.45; t += 0.05)
-        EXPECT_GT(Rms(looping, t, t + 0.05), 0.2) << "silent at " << t - lo << " s";
+        EXPECT_GT(looping.Rms(t, t + 0.05), 0.2) << "silent at " << t - lo << " s";
 }
 
 TEST_F(SoundCapture, TheNullDeviceStartsAndAMissingDeviceFailsWithTheReason) {

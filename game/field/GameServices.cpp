@@ -1,0 +1,3 @@
+#include "game/field/GameServices.h"
+
+GameServices gGameServices;

@@ -1,0 +1,14 @@
+#include "game/field/GeometryCollectWalker.h"
+
+#include "game/field/GameServices.h"
+#include "game/match/ShadowManager.h"
+#include "platform/NiGeometry.h"
+
+GeometryCollectWalker::GeometryCollectWalker(ShadowManager* shadows)
+    : mShadows(shadows ? shadows : gGameServices.shadows) {}
+
+bool GeometryCollectWalker::Visit(NiObject* object) {
+    if (auto* geometry = NiDynamicCast<NiTriBasedGeom>(object); geometry && mShadows)
+        mShadows->AddReceiver(geometry);
+    return true;
+}

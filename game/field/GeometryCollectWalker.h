@@ -1,0 +1,17 @@
+#pragma once
+// Hands every triangle-geometry object of a subtree to the current game's shadow manager as a
+// shadow receiver (the stadium runs it over its field). Made on the caller's stack for one walk.
+
+#include "framework/nixGraphWalker.h"
+
+class ShadowManager;
+
+class GeometryCollectWalker : public nixGraphWalker {
+public:
+    // The shadow manager the objects go to; by default the current game's.
+    explicit GeometryCollectWalker(ShadowManager* shadows = nullptr);
+    bool Visit(NiObject* object) override;
+
+private:
+    ShadowManager* mShadows;
+};

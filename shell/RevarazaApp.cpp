@@ -11,6 +11,7 @@
 #include "framework/nixTextureCache.h"
 #include "framework/uDBLoader.h"
 #include "game/data/SoundEffectBank.h"
+#include "game/field/FieldServices.h"
 #include "game/field/GameServices.h"
 #include "game/field/qvtRevarazaScene.h"
 #include "game/match/ShadowManager.h"
@@ -54,6 +55,7 @@ RevarazaApp::~RevarazaApp() {
     gGameServices.scene = nullptr;
     if (mTeamDatabase) mTeamDatabase->Close();
     mTeamDatabase = nullptr;
+    if (GetFieldServices().settings == mSettings) GetFieldServices().settings = nullptr;
     delete mSettings;
     mSettings = nullptr;
     delete mInterfaceLoader;
@@ -74,6 +76,7 @@ void RevarazaApp::ParseCommandLine(const char* commandLine) {
 bool RevarazaApp::CheckInstall() {
     if (!mSettings) mSettings = new (std::nothrow) GameSettings;
     if (!mSettings) return false;
+    GetFieldServices().settings = mSettings;
     if (!mSettings->ChangeToInstallDir()) {
         PlatformMessageBox("You must install QVT Revaraza before running it.", "ERROR");
         return false;

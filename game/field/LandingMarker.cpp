@@ -30,7 +30,7 @@ int32_t LandingMarker::Create() {
 void LandingMarker::ApplyTexture() {
     if (!mModel) return;
     if (RefPtr<NiTextureProperty> texture = FieldTextures::Get("Target.tga"))
-        FieldTextures::Swap(mModel, "Target.tga", texture);
+        FieldTextures::SwapByImage(mModel, "Target.tga", texture);
     mModel->AttachProperty(FieldTextures::MakeTextureMode());
 }
 

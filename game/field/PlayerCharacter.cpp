@@ -6,6 +6,7 @@
 #include "framework/nixGraphWalker.h"
 #include "game/data/GameSettings.h"
 #include "game/field/AnimationLibrary.h"
+#include "game/field/MatchState.h"
 
 NI_IMPLEMENT_RTTI(PlayerCharacter, PlayerModel)
 
@@ -449,4 +450,12 @@ void PlayerCharacter::OnDirectionReleased(float t, float dt, MatchState* match) 
     mDirectionHeld = 0;
     mTurnLatched = 0;
     if (mCurrentRole) mCurrentRole->OnDirectionReleased(t, dt, match);
+}
+
+void PlayerCharacter::SetMine(uint8_t flag, MatchState* match) {
+    mMine = flag;
+    if (flag && match) {
+        match->mActiveFielder = this;
+        match->mActivePosition = mPositionIndex;
+    }
 }

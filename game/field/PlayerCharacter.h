@@ -103,6 +103,8 @@ public:
     void SetThrowTarget(const Vec3& target) { mThrowTarget = target; }
     const Vec3& GetThrowTarget() const { return mThrowTarget; }
     uint8_t IsOut() const { return mOut; }
+    // When set, the match state's active fielder becomes this figure, with its position.
+    void SetMine(uint8_t flag, MatchState* match);
 
     // ---- sequencer hooks
     bool OnGestureStart(int32_t animationId, int32_t previousId) override;

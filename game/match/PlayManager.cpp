@@ -1,6 +1,7 @@
 #include "game/match/PlayManager.h"
 
 #include "game/field/BallTrailEffect.h"
+#include "game/field/TeamSquad.h"
 
 PlayManager::PlayManager(int32_t playMode, bool hasStadium)
     : mState(new MatchState), mPlayMode(playMode), mHasStadium(hasStadium) {
@@ -87,4 +88,51 @@ void PlayManager::ShowLandingMarker(bool show) {
 void PlayManager::ScoreHomeRun() {
     if (mState->GetPlayState() != HOME_RUN) return;
     ++mHomeRunsScored;
+}
+
+void PlayManager::ResetBaseTimes() {
+    for (int i = 0; i < 4; ++i) mBaseTimes[i] = -1.0f, mBaseFlags[i] = 0;
+}
+
+int32_t PlayManager::FindHeldBase() const {
+    if (!mState->GetBallHolder()) return -1;
+    Vec3 ball;
+    GetBallPosition(ball);
+    ball.y = 0.0f;
+    for (int i = 0; i < MatchState::FIELD_POINT_COUNT; ++i) {
+        Vec3 p;
+        mState->GetBasePoint(p, i);
+        p.y = 0.0f;
+        if ((p - ball).SqrLength() < 0.25f) return i;
+    }
+    return -1;
+}
+
+void PlayManager::SetPhase(int32_t phase, float time, uint8_t flag) {
+    (void)flag;
+    mState->SetTimeOut(static_cast<uint32_t>(phase));
+    SetActivePlayer(false);
+    ShowLandingMarker(false);
+    for (float& t : mBaseTimes) t = -1.0f;
+    if (phase == 1) {
+        if (mBall) mBall->ResetTrail(false, 0.0f);
+    } else {
+        mState->mPlayStartTime = time;
+    }
+    for (int side = 0; side < 2; ++side)
+        if (auto* squad = NiDynamicCast<TeamSquad>(mState->GetTeam(side))) squad->SetPlayPhase(phase, time, mState);
+}
+
+void PlayManager::ResetPlay(float time, float dt) {
+    (void)dt;
+    mState->SetPlayState(NO_HIT_STATE);
+    mState->mHitType = NO_HIT_TYPE;
+    mState->mThrowBase = 7;
+    mState->mTargetBase = -1;
+    mState->mThrowReceiver = nullptr;
+    for (int side = 0; side < 2; ++side)
+        if (auto* squad = NiDynamicCast<TeamSquad>(mState->GetTeam(side)))
+            for (int i = 0; i < TeamSquad::PLAYERS; ++i)
+                if (PlayerCharacter* c = squad->GetCharacter(i)) c->SetThrowRequested(0);
+    SetPhase(1, time);
 }

@@ -53,6 +53,18 @@ public:
     float GetFenceDistance() const { return mHasStadium ? FENCE_DISTANCE : 0.0f; }
     int32_t GetBattingSide() const { return mState->GetHalf() == 0 ? 1 : 0; }
     bool IsDeadBall() const { return mState->IsTimeOut(); }
+    // The squads' calls. The first-hold base times are kept here; the rules that read them belong to
+    // the match flow.
+    void ResetBaseTimes();
+    float GetBaseTime(int base) const { return base >= 0 && base < 4 ? mBaseTimes[base] : -1.0f; }
+    // The field point 0-6 within 0.5 m of the held ball in the ground plane; -1 when none or nobody
+    // holds the ball.
+    int32_t FindHeldBase() const;
+    // Phase 0 a live play, 1 dead time: the match state's time-out, the markers, the base times and
+    // both squads' play phase.
+    void SetPhase(int32_t phase, float time, uint8_t flag = 0);
+    // The human player's reset: the play ends at once and play goes dead.
+    void ResetPlay(float time, float dt);
     // Acts only on a home run; the banner, crowd and records of it belong to the match flow.
     void ScoreHomeRun();
     int GetHomeRunsScored() const { return mHomeRunsScored; }
@@ -62,6 +74,8 @@ private:
     RefPtr<BallNode> mBall;
     RefPtr<LandingMarker> mLandingMarker;
     RefPtr<nixRigidBodyManager> mPhysics;
+    float mBaseTimes[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+    uint8_t mBaseFlags[4] = {};
     int32_t mPlayMode = 0;
     bool mHasStadium = false;
     int mHomeRunsScored = 0;

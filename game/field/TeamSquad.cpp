@@ -424,7 +424,7 @@ void TeamSquad::ChooseBallChaser(float t, float dt, int32_t firstCandidate, cons
 void TeamSquad::CoverBases(float t, float dt, MatchState* match, int32_t chaser, int32_t backup) {
     for (int i = 0; i < PLAYERS; ++i) {
         if (i == chaser || i == backup || !mCharacters[i]) continue;
-        if (PlayerRole* role = mCharacters[i]->GetRole()) role->CoverBase(t, dt, match, chaser, backup);
+        if (PlayerRole* role = mFieldingRoles[i]) role->CoverBase(t, dt, match, chaser, backup);
     }
 }
 

@@ -5,8 +5,11 @@
 
 #include "framework/nixGraphWalker.h"
 #include "game/data/GameSettings.h"
+#include "framework/nixTextureCache.h"
 #include "game/field/AnimationLibrary.h"
+#include "game/field/FieldServices.h"
 #include "game/field/MatchState.h"
+#include "game/field/TextureSwapWalker.h"
 
 NI_IMPLEMENT_RTTI(PlayerCharacter, PlayerModel)
 
@@ -121,6 +124,12 @@ int32_t PlayerCharacter::Create(RefPtr<PlayerRecord> record, int32_t position, u
         mBatterRoot = FindNode(mBatterModel, "Bip01");
         mFielderFoot = FindNode(mFielderModel, "Bip01 L Foot");
         mBatterFoot = FindNode(mBatterModel, "Bip01 L Foot");
+        if (mRecord) {
+            ApplyTextures(uniform, male, mRecord->mFace, mRecord->mBat);
+            SetBatTexture(mRecord->mBat);
+            SetFaceTexture(mRecord->mFace);
+            SetUniform(uniform);
+        }
     }
     Refresh(mBatterModel);
     Refresh(mFielderModel);
@@ -141,6 +150,7 @@ int32_t PlayerCharacter::CreatePreview(RefPtr<PlayerRecord> record, int32_t posi
     const uint32_t build = mRecord ? mRecord->mBuild : BUILD_PLAIN;
     mBatterModel = LoadModel(ModelPath(male, build, true), false);
     if (mBatterModel) {
+        if (mRecord) ApplyTextures(uniform, male, mRecord->mFace, mRecord->mBat);
         AttachChild(mBatterModel);
         CollectAnimationNodes(mBatterModel);
         BindPreviewGestures(mBatterModel);
@@ -165,6 +175,7 @@ void PlayerCharacter::ReloadModel(uint32_t ignored) {
     const uint32_t build = mRecord ? mRecord->mBuild : BUILD_PLAIN;
     mBatterModel = LoadModel(ModelPath(male, build, true), false);
     if (mBatterModel) {
+        if (mRecord) ApplyTextures(mUniform, male, mRecord->mFace, mRecord->mBat);
         AttachChild(mBatterModel);
         CollectAnimationNodes(mBatterModel);
         for (int32_t id : {kBatterIdleId, kLeftBatterIdleId}) BindKeyGesture(id, mBatterModel);
@@ -458,4 +469,57 @@ void PlayerCharacter::SetMine(uint8_t flag, MatchState* match) {
         match->mActiveFielder = this;
         match->mActivePosition = mPositionIndex;
     }
+}
+
+namespace {
+
+// A texture of the player folders through the texture cache, named for later swaps; null when the
+// name or the file is missing.
+RefPtr<NiTextureProperty> PlayerTexture(std::string (*folder)(const char*), const char* fileName, const char* name) {
+    nixTextureCache* cache = GetFieldServices().GetTextureCache();
+    if (!cache || !fileName) return nullptr;
+    RefPtr<NiTextureProperty> texture = cache->GetTexture(folder(fileName).c_str(), 2, nullptr);
+    if (texture) texture->SetName(name);
+    return texture;
+}
+
+}  // namespace
+
+void PlayerCharacter::ApplyTextures(uint32_t uniform, uint8_t male, uint32_t face, uint32_t bat) {
+    NiAVObject* models[2] = {mBatterModel, mFielderModel};
+    if (auto t = PlayerTexture(&GameSettings::UniformTexturePath, GetUniformTextureName(static_cast<int>(uniform)), "body"))
+        for (NiAVObject* m : models) TextureSwapWalker().Set(m, male ? "SBMale.tga" : "SBFemale.tga", nullptr, t);
+    if (auto t = PlayerTexture(&GameSettings::FaceTexturePath, GetFaceTextureName(static_cast<int>(face), male != 0), "face"))
+        for (NiAVObject* m : models) TextureSwapWalker().Set(m, male ? "MaleFace01.tga" : "FemaleFace01.tga", nullptr, t);
+    if (auto t = PlayerTexture(&GameSettings::BatTexturePath, GetBatTextureName(static_cast<int>(bat)), "bat"))
+        TextureSwapWalker().Set(mBatterModel, "bat01.tga", nullptr, t);
+    Refresh(mBatterModel);
+    Refresh(mFielderModel);
+}
+
+void PlayerCharacter::SetUniform(uint32_t uniform) {
+    mUniform = uniform;
+    auto t = PlayerTexture(&GameSettings::UniformTexturePath, GetUniformTextureName(static_cast<int>(uniform)), "body");
+    if (!t) return;
+    for (NiAVObject* m : {static_cast<NiAVObject*>(mBatterModel), static_cast<NiAVObject*>(mFielderModel)}) {
+        TextureSwapWalker().Set(m, nullptr, "body", t);
+        Refresh(m);
+    }
+}
+
+void PlayerCharacter::SetFaceTexture(uint32_t face) {
+    const bool male = mRecord ? mRecord->mSex == 1 : true;
+    auto t = PlayerTexture(&GameSettings::FaceTexturePath, GetFaceTextureName(static_cast<int>(face), male), "face");
+    if (!t) return;
+    for (NiAVObject* m : {static_cast<NiAVObject*>(mBatterModel), static_cast<NiAVObject*>(mFielderModel)}) {
+        TextureSwapWalker().Set(m, nullptr, "face", t);
+        Refresh(m);
+    }
+}
+
+void PlayerCharacter::SetBatTexture(uint32_t bat) {
+    auto t = PlayerTexture(&GameSettings::BatTexturePath, GetBatTextureName(static_cast<int>(bat)), "bat");
+    if (!t) return;
+    TextureSwapWalker().Set(mBatterModel, nullptr, "bat", t);
+    Refresh(mBatterModel);
 }

@@ -41,6 +41,14 @@ public:
     void ReloadModel(uint32_t ignored);
     void SetRecord(RefPtr<PlayerRecord> record) { mRecord = record; }
     PlayerRecord* GetRecord() const { return mRecord; }
+    // The first texturing of freshly loaded models: the uniform, the face of the sex and the bat
+    // replace the models' default images and are named "body", "face" and "bat".
+    void ApplyTextures(uint32_t uniform, uint8_t male, uint32_t face, uint32_t bat);
+    // Later changes (the team editor): each replaces the texture of its name. A texture that is not
+    // found changes nothing.
+    void SetUniform(uint32_t uniform);
+    void SetFaceTexture(uint32_t face);
+    void SetBatTexture(uint32_t bat);
     // The squad's teardown: roles, nodes, both models, every clip and key gesture.
     void ReleaseModels();
     // Scales the model root from centimetres to metres, collects its animation nodes and takes the

@@ -515,3 +515,108 @@ TEST_F(TeamSquadTest, ThrowTargetFollowsThePositionAndTheRunners) {
 }
 
 }  // namespace
+
+#include "framework/nixJoyStick.h"
+#include "framework/nixKeyMapper.h"
+#include "framework/nixMouse.h"
+#include "tests/support/SdlInputFixture.h"
+
+namespace {
+
+// A human squad played through the real keyboard: the controls' commands and steering reach the
+// squad's pitcher and its steered fielder.
+class HumanSquadTest : public SdlInputFixture {
+protected:
+    void SetUp() override {
+        SdlInputFixture::SetUp();
+        data = std::make_unique<PlayerData>();
+        LoadAnimationLibrary(nullptr, nullptr);
+        TeamSquad::SetRoleMakers(&MakeFielding, &MakeOffense);
+        keyboard = std::make_unique<nixKeyMapper>();
+        ASSERT_TRUE(keyboard->Connect(nullptr, Window())) << nixDirectInput::GetConnectError();
+        PushFocus(true);
+        Frame();
+        squad = new TeamSquad;
+        ASSERT_EQ(squad->Init(MakeTeam(), 0, 0, &manager, 1), 0);
+        match = manager.GetMatchState();
+        match->SetTeams(squad, nullptr);
+    }
+    void TearDown() override {
+        squad->Shutdown();
+        squad = nullptr;
+        TeamSquad::SetRoleMakers(nullptr, nullptr);
+        keyboard.reset();
+        data.reset();
+        SdlInputFixture::TearDown();
+    }
+    void Frame() {
+        Pump();
+        nixKeyMapper::Poll();
+        if (squad) squad->Update(time += 0.05f, 0.05f, match);
+    }
+    std::unique_ptr<PlayerData> data;
+    std::unique_ptr<nixKeyMapper> keyboard;
+    PlayManager manager{0, true};
+    MatchState* match = nullptr;
+    RefPtr<TeamSquad> squad;
+    float time = 1.0f;
+};
+
+TEST_F(HumanSquadTest, PitchKeyWithDirectionsReleasesTheGridKindThroughThePitcher) {
+    squad->SetBatting(0, match);
+    squad->GetCharacter(0)->SetRoles(squad->GetFieldingRole(0), squad->GetFieldingRole(0));
+    squad->GetCharacter(0)->PrepareToBat(0);  // makes the fielding role the current one
+    SquadRole* pitcher = Role(squad->GetFieldingRole(0));
+    match->SetTimeOut(0);
+    const struct {
+        std::vector<SDL_Scancode> held;
+        int32_t kind;
+    } cases[] = {{{}, 8}, {{SDL_SCANCODE_DOWN}, 0}, {{SDL_SCANCODE_RIGHT, SDL_SCANCODE_DOWN}, 1},
+                 {{SDL_SCANCODE_LEFT, SDL_SCANCODE_UP}, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        pitcher->pitches.clear();
+        const int starts = pitcher->starts;
+        PushKey(SDL_SCANCODE_RETURN, true);
+        for (SDL_Scancode k : c.held) PushKey(k, true);
+        Frame();
+        EXPECT_EQ(pitcher->starts, starts + 1);
+        PushKey(SDL_SCANCODE_RETURN, false);
+        Frame();
+        EXPECT_EQ(pitcher->pitches, std::vector<int32_t>{c.kind});
+        for (SDL_Scancode k : c.held) PushKey(k, false);
+        Frame();
+    }
+    // Not while the pitch is not allowed.
+    match->mPitchAllowed = 0;
+    pitcher->pitches.clear();
+    PushKey(SDL_SCANCODE_RETURN, true);
+    Frame();
+    PushKey(SDL_SCANCODE_RETURN, false);
+    Frame();
+    EXPECT_TRUE(pitcher->pitches.empty());
+}
+
+TEST_F(HumanSquadTest, ArrowsSteerTheActiveFielderOnlyAndTheReleaseStopsHim) {
+    squad->SetBatting(0, match);
+    PushKey(SDL_SCANCODE_UP, true);
+    Frame();  // nobody steered yet
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(squad->GetCharacter(i)->GetDirectionBits(), 0u) << i;
+    squad->SetActivePlayer(6);
+    EXPECT_EQ(squad->GetActiveIndex(), 6);
+    PushKey(SDL_SCANCODE_LEFT, true);
+    Frame();
+    PlayerCharacter* steered = squad->GetCharacter(6);
+    EXPECT_EQ(steered->GetDirectionBits(), 6u);
+    EXPECT_EQ(steered->IsDirectionHeld(), 1);
+    for (int i = 0; i < 10; ++i)
+        if (i != 6) EXPECT_EQ(squad->GetCharacter(i)->GetDirectionBits(), 0u) << i;
+    PushKey(SDL_SCANCODE_UP, false);
+    PushKey(SDL_SCANCODE_LEFT, false);
+    Frame();
+    EXPECT_EQ(steered->IsDirectionHeld(), 0);
+    squad->SetActivePlayer(-1);
+    EXPECT_EQ(squad->GetActiveCharacter(), nullptr);
+}
+
+}  // namespace

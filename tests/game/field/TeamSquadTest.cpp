@@ -514,6 +514,88 @@ TEST_F(TeamSquadTest, ThrowTargetFollowsThePositionAndTheRunners) {
     EXPECT_EQ(fielders->ChooseThrowTarget(6, match), 1);
 }
 
+TEST_F(TeamSquadTest, AChaserWithinThreeRunSecondsOfASlowBallKeepsItOthersAreChosenAgain) {
+    TeamSquad* squad = MakeSquad(1);
+    squad->SetBatting(0, match);
+    RefPtr<BallNode> ball = new BallNode;  // not moving
+    match->SetBall(ball);
+    match->SetBallStatus(BALL_IN_FLIGHT);
+    match->mBallGrounded = 0;
+    match->SetBallTarget(0.0f, 0.0f, 60.0f);
+    Scatter(squad);
+    PlayerCharacter* chaser = squad->GetCharacter(7);
+    PlayerCharacter* other = squad->GetCharacter(8);
+    const float run = chaser->GetRunSpeed();
+    ASSERT_GT(run, 0.0f);
+    const struct {
+        float runSeconds;
+        int32_t chosen;
+    } cases[] = {{2.9f, 7}, {3.1f, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.runSeconds);
+        Place(chaser, Vec3(0.0f, 0.0f, 60.0f - c.runSeconds * run));
+        Place(other, Vec3(0.0f, 0.0f, 60.0f + 1.0f));
+        squad->ChooseBallChaser(1.0f, 0.05f, 0, Vec3(0.0f, 0.0f, 60.0f - c.runSeconds * run), match);
+        ASSERT_EQ(chaser->IsMine(), 1);
+        match->mRechooseChaser = 1;
+        squad->Update(1.0f, 0.05f, match);
+        EXPECT_EQ(match->mRechooseChaser, 0);
+        EXPECT_EQ(match->mActivePosition, c.chosen);
+        EXPECT_EQ(squad->GetCharacter(c.chosen)->IsMine(), 1);
+    }
+    // While the ball is held the flag waits.
+    match->SetBallStatus(BALL_CAUGHT);
+    match->mRechooseChaser = 1;
+    squad->Update(1.0f, 0.05f, match);
+    EXPECT_EQ(match->mRechooseChaser, 1);
+    match->SetBall(nullptr);
+}
+
+TEST_F(TeamSquadTest, BattersFollowTheOrderAndTheDueUpPanelWraps) {
+    TeamSquad* squad = MakeSquad(1);
+    squad->SetBatter(static_cast<int32_t>(squad->GetLineup(8)), match, 0);
+    EXPECT_EQ(squad->GetLineupSlot(), 8);
+    EXPECT_EQ(match->mBatterIndex, static_cast<int32_t>(squad->GetLineup(8)));
+    PlayerRecord* records[3];
+    int32_t slots[3];
+    squad->GetNextBatters(&records[0], &slots[0], &records[1], &slots[1], &records[2], &slots[2]);
+    EXPECT_EQ(std::vector<int32_t>(slots, slots + 3), (std::vector<int32_t>{9, 0, 1}));
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(records[k], squad->GetTeam()->GetPlayer(squad->GetLineup(slots[k]))) << k;
+    squad->NextBatter(match, 0);
+    squad->NextBatter(match, 0);
+    EXPECT_EQ(squad->GetLineupSlot(), 0);
+    EXPECT_EQ(match->mBatter, squad->GetCharacter(squad->GetLineup(0)));
+    squad->ClearBatterIndex(match);
+    EXPECT_EQ(match->mBatterIndex, -1);
+}
+
+TEST_F(TeamSquadTest, CameraRunnerQueriesReadTheBattingSquadsRunners) {
+    TeamSquad* home = MakeSquad(1);
+    TeamSquad* visitors = MakeSquad(1);
+    match->SetTeams(home, visitors);
+    visitors->SetBatting(1, match);
+    home->SetBatting(0, match);
+    match->SetTimeOut(0);
+    Scatter(visitors);
+    PlayerCharacter* onSecond = visitors->GetCharacter(2);
+    onSecond->UseOffenseRole();
+    onSecond->GetRole()->mBaseValue = 2;
+    onSecond->GetRole()->mState = SECOND_BASE;
+    PlayerCharacter* running = visitors->GetCharacter(5);
+    running->UseOffenseRole();
+    running->GetRole()->mBaseValue = 0;
+    running->GetRole()->mState = RUNNING;
+    running->SetRunnerDestination(0);
+    visitors->GetRunnerCoordinator()->AssignRunners(1.0f, 0.05f, match);
+    for (int base = -1; base <= 4; ++base) {
+        SCOPED_TRACE(base);
+        EXPECT_EQ(visitors->IsRunnerOnBase(base), base == 1);
+        EXPECT_EQ(visitors->IsRunnerHeadingFor(base), base == 0);
+        EXPECT_FALSE(home->IsRunnerOnBase(base));
+        EXPECT_FALSE(home->IsRunnerHeadingFor(base));
+    }
+}
+
 }  // namespace
 
 #include "framework/nixJoyStick.h"

@@ -477,6 +477,68 @@ int32_t TeamSquad::ChooseThrowTarget(int32_t position, MatchState* match) {
     return base;
 }
 
+bool TeamSquad::ThrowToPlayer(float t, float dt, int32_t thrower, int32_t receiver, const Vec3& target,
+                              uint8_t noThrow, MatchState* match, uint8_t relay) {
+    (void)relay;
+    PlayerCharacter* from = GetCharacter(thrower);
+    if (thrower == receiver) {
+        if (from) {
+            const Vec3 at = PositionOf(from);
+            for (int b = 0; b < 4; ++b) {
+                Vec3 base;
+                match->GetBasePoint(base, b);
+                if ((at - base).SqrLength() <= 1.0f) return false;
+            }
+        }
+        PlayerRole* role = GetFieldingRole(thrower);
+        receiver = role ? role->mCoverPartner : -1;
+        if (receiver < 0) return false;
+    }
+    PlayerCharacter* to = GetCharacter(receiver);
+    if (!to) return true;
+    match->mThrowReceiver = to;
+    if (from) from->SetThrowRequested(1);
+    if (mPlayManager) mPlayManager->ResetBaseTimes();
+    if (noThrow) return true;
+
+    if (PlayerRole* role = GetFieldingRole(receiver)) {
+        role->SetTarget(target.x, 0.0f, target.z);
+        role->SetMode(GET_READY);
+        role->ToNeutral(t, dt);
+    }
+    if (from) {
+        from->SetThrowTarget(Vec3(target.x, THROW_HEIGHT, target.z));
+        from->SetMine(0, match);
+    }
+    mActiveIndex = -1;
+    if (!match->IsTimeOut()) {
+        match->SetBallStatus(BALL_THROW_TO_PERSON);
+        return true;
+    }
+    match->SetBallStatus(BALL_THROW_TO_PITCHER);
+    for (int i = 0; i < PLAYERS; ++i) {
+        PlayerRole* role = mFieldingRoles[i];
+        if (i == receiver || !role || !mCharacters[i]) continue;
+        role->ToNeutral(t, dt);
+        const Vec3 p = role->GetStandingPoint();
+        role->SetTarget(p.x, p.y, p.z);
+        role->mBackingUp = 0;
+        role->SetMode(GET_READY);
+    }
+    return true;
+}
+
+void TeamSquad::UpdateHeldBallThrow(float t, float dt, MatchState* match) {
+    if (!mComputerControlled || match->IsTimeOut()) return;
+    PlayerCharacter* holder = match->GetBallHolder();
+    for (int i = 1; i < PLAYERS; ++i)
+        if (holder && mCharacters[i] == holder && mFieldingRoles[i]) {
+            ChooseThrowTarget(i, match);
+            mFieldingRoles[i]->ThrowToChosenBase(t, dt, match);
+            return;
+        }
+}
+
 bool TeamSquad::IsRunnerOnBase(int32_t base) const {
     if (!mRunnerCoordinator || base < 0 || base > 3) return false;
     if (mPlayManager && !mBatting) return false;

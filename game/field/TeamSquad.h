@@ -84,6 +84,14 @@ public:
     void ChooseBallChaser(float t, float dt, int32_t firstCandidate, const Vec3& point, MatchState* match);
     void RechooseBallChaser(float t, float dt, MatchState* match);
     int32_t ChooseThrowTarget(int32_t position, MatchState* match);
+    // A throw from one fielder to another at the target. A throw to oneself goes to one's cover
+    // partner, and is refused (false) on a base or without a partner. With noThrow only the
+    // receiver is named. True for a receiver without a figure.
+    bool ThrowToPlayer(float t, float dt, int32_t thrower, int32_t receiver, const Vec3& target, uint8_t noThrow,
+                       MatchState* match, uint8_t relay);
+    // A computer squad's fielder (not the pitcher) holding the ball in a live play throws to the
+    // chosen base.
+    void UpdateHeldBallThrow(float t, float dt, MatchState* match);
     BaseRunnerCoordinator* GetRunnerCoordinator() const { return mRunnerCoordinator; }
     bool IsRunnerOnBase(int32_t base) const;
     bool IsRunnerHeadingFor(int32_t base) const;

@@ -596,6 +596,54 @@ TEST_F(TeamSquadTest, CameraRunnerQueriesReadTheBattingSquadsRunners) {
     }
 }
 
+TEST_F(TeamSquadTest, ThrowsNameTheReceiverAndAThrowToOneselfGoesToTheCoverPartner) {
+    TeamSquad* squad = MakeSquad(1);
+    squad->SetBatting(0, match);
+    Scatter(squad);
+    match->SetTimeOut(0);
+    PlayerCharacter* thrower = squad->GetCharacter(6);
+    Place(thrower, Vec3(20.0f, 0.0f, 60.0f));
+    thrower->SetMine(1, match);
+    squad->GiveBall(6, match);
+    EXPECT_EQ(squad->GetActiveIndex(), 6);
+    EXPECT_EQ(match->GetBallHolder(), thrower);
+
+    ASSERT_TRUE(squad->ThrowToPlayer(1.0f, 0.05f, 6, 5, Vec3(16.0f, 2.0f, 16.0f), 0, match, 0));
+    EXPECT_EQ(match->mThrowReceiver, squad->GetCharacter(5));
+    EXPECT_EQ(thrower->IsThrowRequested(), 1);
+    EXPECT_EQ(thrower->GetThrowTarget(), Vec3(16.0f, 1.25f, 16.0f));
+    EXPECT_EQ(thrower->IsMine(), 0);
+    EXPECT_EQ(squad->GetActiveIndex(), -1);
+    EXPECT_EQ(squad->GetFieldingRole(5)->GetTarget(), Vec3(16.0f, 0.0f, 16.0f));
+    EXPECT_EQ(squad->GetFieldingRole(5)->GetMode(), GET_READY);
+    EXPECT_EQ(match->GetBallStatus(), BALL_THROW_TO_PERSON);
+
+    // To oneself: the cover partner, unless there is none or the thrower stands on a base.
+    EXPECT_FALSE(squad->ThrowToPlayer(1.0f, 0.05f, 6, 6, Vec3(0, 0, 30), 0, match, 0));
+    squad->GetFieldingRole(3)->mCoverPartner = 5;
+    Place(squad->GetCharacter(3), Vec3(5.0f, 0.0f, 28.0f));
+    match->mThrowReceiver = nullptr;
+    EXPECT_TRUE(squad->ThrowToPlayer(1.0f, 0.05f, 3, 3, Vec3(0, 0, 32.33f), 1, match, 0));
+    EXPECT_EQ(match->mThrowReceiver, squad->GetCharacter(5));
+    Place(squad->GetCharacter(3), Vec3(0.5f, 0.0f, 32.0f));
+    match->mThrowReceiver = nullptr;
+    EXPECT_FALSE(squad->ThrowToPlayer(1.0f, 0.05f, 3, 3, Vec3(0, 0, 32.33f), 0, match, 0));
+    EXPECT_EQ(match->mThrowReceiver, nullptr);
+    // A receiver without a figure.
+    EXPECT_TRUE(squad->ThrowToPlayer(1.0f, 0.05f, 3, 12, Vec3(0, 0, 0), 0, match, 0));
+
+    // In dead time the ball goes back to the pitcher and everybody else to his spot.
+    match->SetTimeOut(1);
+    for (int i = 0; i < 10; ++i) squad->GetFieldingRole(i)->mBackingUp = 1;
+    ASSERT_TRUE(squad->ThrowToPlayer(2.0f, 0.05f, 6, 0, Vec3(0, 0, 14.0f), 0, match, 0));
+    EXPECT_EQ(match->GetBallStatus(), BALL_THROW_TO_PITCHER);
+    for (int i = 1; i < 10; ++i) {
+        EXPECT_EQ(squad->GetFieldingRole(i)->GetTarget(), squad->GetFieldingRole(i)->GetStandingPoint()) << i;
+        EXPECT_EQ(squad->GetFieldingRole(i)->mBackingUp, 0) << i;
+    }
+    EXPECT_EQ(squad->GetFieldingRole(0)->GetTarget(), Vec3(0, 0, 14.0f));
+}
+
 }  // namespace
 
 #include "framework/nixJoyStick.h"

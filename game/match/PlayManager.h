@@ -1,0 +1,68 @@
+#pragma once
+// The play manager of one game. This form holds what the ball, its trail, the landing marker and
+// the match state call on: it owns the match state, the ball and the landing marker, knows whether
+// the game has a stadium and its play mode, and steps the ball every frame. The rules, squads,
+// commentary and the rest of the match flow build on it.
+
+#include <cstdint>
+
+#include "framework/nixRigidBodyManager.h"
+#include "game/field/BallNode.h"
+#include "game/field/LandingMarker.h"
+#include "game/field/MatchState.h"
+
+class PlayManager {
+public:
+    // 0-3 regular play, 4 Home Run Derby with both sides batting, 5 derby against a computed score,
+    // 6 an off-screen tournament game.
+    enum PlayMode { PLAY_DERBY = 4, PLAY_DERBY_SCORE = 5, PLAY_OFF_SCREEN = 6 };
+    static constexpr float GROUND_RULE_DISTANCE = 85.8f;
+    static constexpr float FENCE_DISTANCE = 89.0f;
+    static constexpr float NEAREST_DEPTH = -6.8f;
+
+    PlayManager(int32_t playMode, bool hasStadium);
+    ~PlayManager();
+    PlayManager(const PlayManager&) = delete;
+    PlayManager& operator=(const PlayManager&) = delete;
+
+    // The field part of a game's set-up: the ball (owned by the match state's report road) and the
+    // landing marker, the benches and the playing area. The ball joins the physics when a manager is
+    // given. 0, or the -1 of the ball or the marker.
+    int32_t SetupField(nixRigidBodyManager* physics);
+    // The stadium's field points 0-4 and the apex of the fair wedge.
+    void SetStadiumPoints(const Vec3 points[5], const Vec3& apex);
+    // Removes the ball from the physics and lets go of ball and marker.
+    void TeardownField();
+
+    MatchState* GetMatchState() const { return mState; }
+    BallNode* GetBall() const { return mBall; }
+    LandingMarker* GetLandingMarker() const { return mLandingMarker; }
+    int32_t GetPlayMode() const { return mPlayMode; }
+    bool HasStadium() const { return mHasStadium; }
+
+    // One frame of the ball: the rigid-body step, then the trail, which is hidden at once while the
+    // ball is dead, held, just pitched or slower than 1 m/s, and shown 0.15 s after it flies again;
+    // the landing marker spins while play runs.
+    void UpdateBall(float time, float dt);
+
+    void SetActivePlayer(bool show);
+    void SetBallPosition(float x, float y, float z);
+    void GetBallPosition(Vec3& out) const;
+    void ShowLandingMarker(bool show);
+    float GetGroundRuleDistance() const { return mHasStadium ? GROUND_RULE_DISTANCE : 0.0f; }
+    float GetFenceDistance() const { return mHasStadium ? FENCE_DISTANCE : 0.0f; }
+    int32_t GetBattingSide() const { return mState->GetHalf() == 0 ? 1 : 0; }
+    bool IsDeadBall() const { return mState->IsTimeOut(); }
+    // Acts only on a home run; the banner, crowd and records of it belong to the match flow.
+    void ScoreHomeRun();
+    int GetHomeRunsScored() const { return mHomeRunsScored; }
+
+private:
+    MatchState* mState = nullptr;
+    RefPtr<BallNode> mBall;
+    RefPtr<LandingMarker> mLandingMarker;
+    RefPtr<nixRigidBodyManager> mPhysics;
+    int32_t mPlayMode = 0;
+    bool mHasStadium = false;
+    int mHomeRunsScored = 0;
+};

@@ -1,0 +1,51 @@
+#include "tests/support/FieldFixture.h"
+
+#include <algorithm>
+
+#include "game/match/StadiumGround.h"
+#include "tests/support/PhysicsFixtures.h"
+#include "tools/revaraza-data/BallPiece.h"
+
+FieldFixture::FieldFixture() {
+    Serve();
+    nixModelCache::SetShared(&models);
+    FieldServices& services = GetFieldServices();
+    services = FieldServices{};
+    services.settings = &settings;
+    services.textureFilterMode = 1;
+    services.textureCache = &textures;
+    services.attachToLayer2 = [this](NiAVObject* object) { layer2->AttachChild(object); };
+    services.detachFromLayer2 = [this](NiAVObject* object) { layer2->DetachChild(object); };
+    services.playGroundHit = [this](int sound) { groundHits.push_back(sound); };
+}
+
+FieldFixture::~FieldFixture() {
+    GetFieldServices() = FieldServices{};
+    nixModelCache::SetShared(nullptr);
+    textures.Clear();
+    models.Clear();
+}
+
+std::string FieldFixture::GameName(const std::string& relativePath) {
+    std::string name = relativePath;
+    std::replace(name.begin(), name.end(), '/', '\\');
+    return name;
+}
+
+void FieldFixture::Serve() {
+    files = std::make_unique<FakeDataFiles>();
+    for (auto& [path, bytes] : BallData::Files())
+        if (std::find(mRemoved.begin(), mRemoved.end(), path) == mRemoved.end()) files->Add(GameName(path), bytes);
+}
+
+void FieldFixture::Remove(const std::string& relativePath) {
+    mRemoved.push_back(relativePath);
+    files.reset();
+    Serve();
+}
+
+void FieldFixture::AddGround() {
+    ground = physics_fixtures::Wrap(physics_fixtures::MakeGround(150.0f), "FieldPhysics");
+    physics->AddWall(ground, StadiumGround::HORIZONTAL, StadiumGround::VERTICAL, StadiumGround::SPIN, true,
+                     &StadiumGround::OnContact, 0);
+}

@@ -106,11 +106,15 @@ void PlayerRole::Update(float t, float dt, MatchState* match, int32_t action, fl
             ThrowToPitcher(t, dt, match);
         }
     }
-    // A computer fielder who holds a fielded ball and stands idle throws to the squad's chosen base,
-    // so that no play stalls with the ball in his hand.
-    if (!match->IsTimeOut() && !mFigure->IsHumanControlled() && IsHolder(match) &&
-        match->GetBallStatus() == BALL_CAUGHT && mFigure->GetSequenceId() == 0) {
-        ThrowToChosenBase(t, dt, match);
+    // The squad has every other computer fielder who holds the ball throw each frame; the pitcher who
+    // fields a batted ball would be left standing with it, so he throws to the squad's chosen base
+    // himself unless a catch or a throw of his is under way.
+    if (!match->IsTimeOut() && !mFigure->IsHumanControlled() && mFigure->GetFieldPosition() == PITCHER &&
+        IsHolder(match) && match->GetBallStatus() == BALL_CAUGHT) {
+        switch (mFigure->GetSequenceId()) {
+        case 20: case 21: case 22: case 27: case 28: case 29: case 30: break;
+        default: ThrowToChosenBase(t, dt, match); break;
+        }
     }
     // The mode chain.
     for (int guard = 0; guard < 64 && mCurrentHandler; ++guard) {

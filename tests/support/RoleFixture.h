@@ -79,6 +79,7 @@ protected:
     void PlaceBall(const Vec3& p);
     PlayerCharacter* At(int32_t position) const { return squad.figures[position]; }
     PlayerRole* RoleOf(int32_t position) const { return At(position)->GetFieldingRole(); }
+    PlayerRecord* RecordOf(int32_t position) const { return At(position)->GetRecord(); }
 
     PlayerData data;
     bool flyBall = true;  // the rigid-body step runs in Frame while nobody holds the ball

@@ -11,6 +11,7 @@
 #include "framework/nixTextureCache.h"
 #include "framework/uDBLoader.h"
 #include "game/data/SoundEffectBank.h"
+#include "game/field/FieldServices.h"
 #include "game/field/GameServices.h"
 #include "game/field/qvtRevarazaScene.h"
 #include "game/match/ShadowManager.h"

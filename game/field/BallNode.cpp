@@ -34,7 +34,7 @@ int32_t BallNode::Create(MatchState* owner) {
     mBody = new nixRigidBody;
     if (!mBody) return -1;
 
-    GameSettings* settings = GetFieldServices().settings;
+    GameSettings* settings = GameSettings::GetShared();
     if (!settings) return -1;
     mModel = new nix3DMaxModel;
     if (!mModel->Load(GameSettings::FieldPath("redWhiteRevaraza1.nif").c_str(), "Scene Root", true, false, false)) {
@@ -43,8 +43,8 @@ int32_t BallNode::Create(MatchState* owner) {
     }
 
     if (RefPtr<NiTextureProperty> texture = FieldTextures::Get("balltext00.bmp")) {
-        texture->SetFileName(TEXTURE_NAME);
-        FieldTextures::Swap(mModel, "balltext00.bmp", texture);
+        texture->SetName(TEXTURE_NAME);
+        FieldTextures::SwapByImage(mModel, "balltext00.bmp", texture);
     }
     mModel->AttachProperty(FieldTextures::MakeTextureMode());
 
@@ -64,7 +64,7 @@ int32_t BallNode::Create(MatchState* owner) {
         mTrail->Build();
         mTrail->SetFollowedObject(this);
         ResetTrail(false, 0.0f);
-        if (const auto& attach = GetFieldServices().attachToLayer2) attach(mTrail);
+        GetFieldServices().AttachToLayer2(mTrail);
         SetHomeRunTrail(false);
     }
     return 0;
@@ -139,8 +139,8 @@ void BallNode::SetDirtTexture(int level) {
     std::snprintf(name, sizeof name, "balltext0%d.bmp", level);
     RefPtr<NiTextureProperty> texture = FieldTextures::Get(name);
     if (!texture || !mModel) return;
-    texture->SetFileName(TEXTURE_NAME);
-    FieldTextures::Swap(mModel, TEXTURE_NAME, texture);
+    texture->SetName(TEXTURE_NAME);
+    FieldTextures::SwapByName(mModel, TEXTURE_NAME, texture);
 }
 
 void BallNode::UpdateTrail(float time, float dt) {
@@ -180,7 +180,7 @@ void BallNode::Destroy() {
     }
     if (mTrail) {
         mTrail->SetFollowedObject(nullptr);
-        if (const auto& detach = GetFieldServices().detachFromLayer2) detach(mTrail);
+        GetFieldServices().DetachFromLayer2(mTrail);
         mTrail = nullptr;
     }
     mOwner = nullptr;

@@ -61,7 +61,7 @@ RefPtr<NiTriShape> BallTrailEffect::MakeQuad() {
 }
 
 bool BallTrailEffect::Build() {
-    GameSettings* settings = GetFieldServices().settings;
+    GameSettings* settings = GameSettings::GetShared();
     if (!settings || !settings->GetBallTrail()) return false;
 
     for (int k = 0; k < IMAGES; ++k) {

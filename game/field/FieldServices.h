@@ -1,18 +1,18 @@
 #pragma once
-// What the field objects (ball, trail, markers, match state) need of the game around them, handed
-// in by whoever starts the game: the settings, the texture filtering the application applied, the
-// texture cache, the scene's third render layer and the ground-hit sound. Anything left unset is
-// simply not used: a missing sound stays silent, a missing layer leaves the trail undrawn.
+// What the field objects (ball, trail, markers, match state) need of the game around them: the
+// texture filtering the application applied, the texture cache, the scene's third render layer and
+// the ground-hit sound. They come from the application's game objects (GameServices) unless a hook
+// here stands in for them (tests do). What
+// is missing is simply not used: no sound stays silent, no layer leaves the trail undrawn.
 
 #include <functional>
 
-class GameSettings;
 class NiAVObject;
 class nixTextureCache;
 
 struct FieldServices {
-    GameSettings* settings = nullptr;  // null before start-up created them
-    int textureFilterMode = 2;         // the Interpolation option as applied at start-up
+    // The Interpolation option as applied at start-up; below 0, the application's value.
+    int textureFilterMode = -1;
     // Null: the application's texture cache.
     nixTextureCache* textureCache = nullptr;
     std::function<void(NiAVObject*)> attachToLayer2;
@@ -21,6 +21,10 @@ struct FieldServices {
     std::function<void(int)> playGroundHit;
 
     nixTextureCache* GetTextureCache() const;
+    int GetTextureFilterMode() const;
+    void AttachToLayer2(NiAVObject* object) const;
+    void DetachFromLayer2(NiAVObject* object) const;
+    void PlayGroundHit(int sound) const;
 };
 
 FieldServices& GetFieldServices();

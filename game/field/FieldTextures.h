@@ -12,9 +12,10 @@ namespace FieldTextures {
 
 // The field texture of that file name (kind 2, no loader); null when it does not load.
 RefPtr<NiTextureProperty> Get(const char* fileName);
-// Replaces every texture property in the subtree whose name, or whose current image's file name,
-// is 'name' (bare file names compared, folders ignored). Answers how many were replaced.
-int Swap(NiAVObject* root, const std::string& name, NiTextureProperty* texture);
+// Replaces every texture property in the subtree that shows the image file, or that carries the
+// property name.
+void SwapByImage(NiAVObject* root, const char* imageFileName, NiTextureProperty* texture);
+void SwapByName(NiAVObject* root, const char* propertyName, NiTextureProperty* texture);
 // Modulate, the application's filtering, 3: what the ball, trail and markers use.
 RefPtr<NiTextureModeProperty> MakeTextureMode();
 

@@ -14,7 +14,7 @@ LandingMarker::~LandingMarker() {
 }
 
 int32_t LandingMarker::Create() {
-    if (!GetFieldServices().settings) return -1;
+    if (!GameSettings::GetShared()) return -1;
     RefPtr<nix3DMaxModel> model = new nix3DMaxModel;
     if (!model->Load(GameSettings::FieldPath("Target.nif").c_str(), "Scene Root", true, false, false)) return -1;
     mModel = model;
@@ -30,7 +30,7 @@ int32_t LandingMarker::Create() {
 void LandingMarker::ApplyTexture() {
     if (!mModel) return;
     if (RefPtr<NiTextureProperty> texture = FieldTextures::Get("Target.tga"))
-        FieldTextures::Swap(mModel, "Target.tga", texture);
+        FieldTextures::SwapByImage(mModel, "Target.tga", texture);
     mModel->AttachProperty(FieldTextures::MakeTextureMode());
 }
 

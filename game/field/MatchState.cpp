@@ -136,7 +136,7 @@ void MatchState::SetBallGrounded(bool touched) {
 
     if (mPlayManager) mPlayManager->ShowLandingMarker(false);
     int sound = gRandom.Next() % 3;
-    if (const auto& play = GetFieldServices().playGroundHit) play(sound);
+    GetFieldServices().PlayGroundHit(sound);
 
     if (mPlayState == FAIR_BALL && mBall && mPlayManager) {
         Vec3 p = mBall->GetWorldTranslate();

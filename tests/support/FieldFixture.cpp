@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/data/GameSettings.h"
 #include "game/match/StadiumGround.h"
 #include "tests/support/PhysicsFixtures.h"
 #include "tools/revaraza-data/BallPiece.h"
@@ -11,7 +12,7 @@ FieldFixture::FieldFixture() {
     nixModelCache::SetShared(&models);
     FieldServices& services = GetFieldServices();
     services = FieldServices{};
-    services.settings = &settings;
+    GameSettings::SetShared(&settings);
     services.textureFilterMode = 1;
     services.textureCache = &textures;
     services.attachToLayer2 = [this](NiAVObject* object) { layer2->AttachChild(object); };
@@ -21,6 +22,7 @@ FieldFixture::FieldFixture() {
 
 FieldFixture::~FieldFixture() {
     GetFieldServices() = FieldServices{};
+    GameSettings::SetShared(nullptr);
     nixModelCache::SetShared(nullptr);
     textures.Clear();
     models.Clear();

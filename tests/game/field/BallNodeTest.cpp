@@ -5,6 +5,7 @@
 #include <vector>
 #include <string>
 
+#include "game/data/GameSettings.h"
 #include "framework/nixRandom.h"
 #include "game/field/BallNode.h"
 #include "game/field/BallTrailEffect.h"
@@ -67,11 +68,11 @@ TEST_F(BallNodeTest, NewBallWaitsBelowTheGroundWithTheCleanTexture) {
 TEST_F(BallNodeTest, CreationFailsWithoutSettingsOrModel) {
     MatchState state;
     {
-        GetFieldServices().settings = nullptr;
+        GameSettings::SetShared(nullptr);
         RefPtr<BallNode> ball = new BallNode;
         EXPECT_EQ(ball->Create(&state), -1);
         ball->Destroy();
-        GetFieldServices().settings = &settings;
+        GameSettings::SetShared(&settings);
     }
     Remove("Data/Field/redWhiteRevaraza1.nif");
     RefPtr<BallNode> ball = new BallNode;

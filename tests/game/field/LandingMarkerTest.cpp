@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/data/GameSettings.h"
 #include "game/field/LandingMarker.h"
 #include "tests/support/FieldFixture.h"
 
@@ -41,10 +42,10 @@ TEST_F(LandingMarkerTest, MissingTextureKeepsTheModelsOwnAndStillSetsTheMode) {
 }
 
 TEST_F(LandingMarkerTest, CreationFailsWithoutSettingsOrModel) {
-    GetFieldServices().settings = nullptr;
+    GameSettings::SetShared(nullptr);
     RefPtr<LandingMarker> without = new LandingMarker;
     EXPECT_EQ(without->Create(), -1);
-    GetFieldServices().settings = &settings;
+    GameSettings::SetShared(&settings);
     Remove("Data/Field/Target.nif");
     RefPtr<LandingMarker> missing = new LandingMarker;
     EXPECT_EQ(missing->Create(), -1);

@@ -80,7 +80,6 @@ void RoleFixture::MakeFigures(std::initializer_list<int32_t> positions, bool hum
         }
         FieldServices& services = GetFieldServices();
         services = FieldServices{};
-        services.settings = GameSettings::GetShared();
         services.textureFilterMode = 1;
         services.textureCache = &textures;
         ground = physics_fixtures::Wrap(physics_fixtures::MakeGround(150.0f), "FieldPhysics");

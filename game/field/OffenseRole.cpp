@@ -97,8 +97,7 @@ int32_t BaseRunHandler::Handle(float t, float dt, MatchState* match, int32_t act
             mSwingOffset = -0.13f + std::fmod(static_cast<float>(gRandom.Next()), span);
             mJudged = 0;
             mTakePitch = 0;
-        }
-        if (t > role->mNextFidgetTime) {
+        } else if (t > role->mNextFidgetTime) {
             figure->ClearQueue();
             role->PlayOffenseAction(figure, role->GetFidgetAction());
         }
@@ -334,7 +333,7 @@ void BaseRunHandler::TurnAndMove(float dt, PlayerCharacter* figure, const Vec3& 
     mTurnTime = std::min(mTurnTime + dt, mTurnDuration);
     const float u = mTurnDuration > 0.0f ? mTurnTime / mTurnDuration : 1.0f;
     Mat3 look;
-    if (PlayerCharacter::BuildFacingMatrix(figure->GetWorldTranslate(), {aim.x, figure->GetWorldTranslate().y, aim.z},
+    if (PlayerCharacter::BuildFacingMatrix(figure->GetTranslate(), {aim.x, figure->GetTranslate().y, aim.z},
                                            Vec3::UNIT_Y, look)) {
         mTurnFrom = NiQuaternion::FromRotation(figure->GetRotate());
         mTurnTo = NiQuaternion::FromRotation(look);
@@ -360,27 +359,25 @@ void BaseRunHandler::StopOnBase(float t, float dt, MatchState* match, PlayerChar
             foot.y = 0.0f;
         }
     }
-    bool reached = false;
-    int32_t at = b;
-    if (Dist2(foot, base) <= 1.0f && role->mState != FIRST_BASE + b) {
+    const bool close = Dist2(foot, base) <= 1.0f;
+    const bool settled = role->IsRowClip(running, action, action == 14 ? 2 : 1, true);
+    if (!close && !settled) return;
+    // A runner whose stop ends short of the base is still put on it, so he counts as standing there.
+    if (role->mState != FIRST_BASE + b) {
         role->mBaseTouchTime = t;
         role->mState = FIRST_BASE + b;
         role->mBaseValue = b + 1;
         role->mRunnerBase = b;
-        reached = true;
     }
-    if (reached || role->IsRowClip(running, action, action == 14 ? 2 : 1, true)) {
-        if (!reached) at = role->mRunnerBase;
-        if (at >= 0 && at <= 2) {
-            role->StandNeutral(t);
-            figure->StartQueue(t, dt);
-            figure->SetTranslate(Point(match, at));
-            role->FaceBase(t, at + 1, match);
-        } else if (at == 3) {
-            role->WalkOff(t, 0);
-        }
-        figure->SetRunnerAction(NOTHING);
+    if (b <= 2) {
+        role->StandNeutral(t);
+        figure->StartQueue(t, dt);
+        figure->SetTranslate(base);
+        role->FaceBase(t, b + 1, match);
+    } else {
+        role->WalkOff(t, 0);
     }
+    figure->SetRunnerAction(NOTHING);
 }
 
 void BaseRunHandler::WalkToBench(float t, float dt, MatchState* match, PlayerCharacter* figure, float* animationDt) {
@@ -506,7 +503,7 @@ void OffenseRole::CommandRunner(float t, float dt, MatchState* match, PlayerChar
 void OffenseRole::OnDirectionInput(float t, float dt, MatchState* match) {
     (void)t, (void)match;
     if (!mFigure) return;
-    Vec3 p = mFigure->GetWorldTranslate() + mFigure->GetSteerVector() * (0.2f * dt);
+    Vec3 p = mFigure->GetTranslate() + mFigure->GetSteerVector() * (0.2f * dt);
     p.z = std::clamp(p.z, -0.44f, 1.14f);
     p.x = mFigure->BatsLeft() ? std::clamp(p.x, -0.67f, -0.05f) : std::clamp(p.x, 0.05f, 0.67f);
     mFigure->SetTranslate(p);
@@ -536,7 +533,7 @@ void OffenseRole::FaceBase(float t, int32_t base, MatchState* match) {
     (void)t;
     if (!mFigure || !match) return;
     Mat3 m;
-    if (PlayerCharacter::BuildFacingMatrix(mFigure->GetWorldTranslate(), Point(match, base), Vec3::UNIT_Y, m))
+    if (PlayerCharacter::BuildFacingMatrix(mFigure->GetTranslate(), Point(match, base), Vec3::UNIT_Y, m))
         mFigure->SetRotate(m);
 }
 

@@ -234,8 +234,8 @@ bool PlayerRole::IsRowClip(uGesture* running, int32_t action, int k, bool offens
 
 void PlayerRole::FacePoint(const Vec3& p) {
     if (!mFigure) return;
-    Vec3 pos;
-    mFigure->GetPosition(pos);
+    // The local translation: a figure put on a spot this frame has not refreshed its world one yet.
+    const Vec3 pos = mFigure->GetTranslate();
     const float a = HeadingAngle(p - pos);
     const float c = std::cos(a), s = std::sin(a);
     mFigure->SetRotate(Mat3(c, 0, -s, 0, 1, 0, s, 0, c));

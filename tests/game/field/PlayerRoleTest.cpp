@@ -375,3 +375,84 @@ TEST_F(Fielding, OutfieldShiftsOnlyBetweenPitches) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Fielding, TheReceiverOfAThrowStartsHisCatchHalfACatchClipBeforeItArrives) {
+    MakeFigures({2, 4});
+    PlayerCharacter* thrower = At(4);
+    PlayerCharacter* receiver = At(2);
+    flyBall = true;
+    float t = 1.0f;
+    for (int p : {2, 4}) {
+        const Vec3 home = RoleOf(p)->GetHomePoint();
+        At(p)->SetTranslate(home);
+        static_cast<NiAVObject*>(At(p))->Update(0.0f);
+        RoleOf(p)->SetTarget(home.x, home.y, home.z);
+        RoleOf(p)->SetMode(5);
+        RoleOf(p)->PlayActionNow(0, t, 0.0f);
+    }
+    match->SetBallHolder(thrower);
+    match->SetBallStatus(BALL_CAUGHT);
+    PlaceBall(thrower->GetTranslate() + Vec3(0.0f, 1.0f, 0.0f));
+    RoleOf(4)->ThrowToFirst(t, 0.0f, match);
+    ASSERT_EQ(squad.throws.size(), 1u);
+    EXPECT_EQ(match->mThrowReceiver, receiver);
+    EXPECT_EQ(match->mThrowBase, 0);
+
+    RunUntil(t, 3.0f, [&] { return match->GetBallStatus() == BALL_THROWN; });
+    ASSERT_EQ(match->GetBallStatus(), BALL_THROWN);
+    const float lead = 0.5f * receiver->MapGesture(65)->GetDuration();
+    const float arrival = match->mThrowArrivalTime;
+    EXPECT_GT(arrival, t);
+    RunUntil(t, 3.0f, [&] { return receiver->GetSequenceId() == 20; });
+    ASSERT_EQ(receiver->GetSequenceId(), 20);
+    EXPECT_GT(t, arrival - lead);
+    EXPECT_LE(t, arrival - lead + STEP + 1e-4f);
+    EXPECT_EQ(RoleOf(2)->GetMode(), 1);
+    // He stood at first base to take it.
+    EXPECT_LE((receiver->GetTranslate() - OffenseRole::FIRST).SqrLength(), 1.0f);
+
+    RunUntil(t, 2.0f, [&] { return match->GetBallHolder() == receiver; });
+    EXPECT_EQ(match->GetBallHolder(), receiver);
+    EXPECT_EQ(match->GetBallStatus(), BALL_CAUGHT);
+    EXPECT_EQ(match->mThrowReceiver, nullptr);
+    EXPECT_EQ(match->mTargetBase, -1);
+}
+
+TEST_F(Fielding, FiguresWalkOnlyInsideThePlayingFieldWhileTheBallIsLive) {
+    MakeFigures({6});
+    PlayerCharacter* f = At(6);
+    // Radius 85.8 m, nearest depth -6.8 m, the fair wedge opening from (0, 0, -2).
+    struct Case { Vec3 p; bool inside; };
+    for (const Case& c : {Case{{0, 0, 50}, true}, Case{{0, 0, 85.7f}, true}, Case{{0, 0, 85.9f}, false},
+                          Case{{30, 0, 27}, false}, Case{{-30, 0, 29}, true}, Case{{0, 0, -7}, false}}) {
+        match->SetTimeOut(0);
+        EXPECT_EQ(f->IsInsidePlayingField(c.p, match), c.inside) << c.p.x << "," << c.p.z;
+        match->SetTimeOut(1);
+        EXPECT_TRUE(f->IsInsidePlayingField(c.p, match)) << "between plays anywhere";
+    }
+    // A run step that would leave the field is not taken.
+    match->SetTimeOut(0);
+    f->SetTranslate({0.0f, 0.0f, 85.7f});
+    f->SetRotate(Mat3::IDENTITY);
+    static_cast<NiAVObject*>(f)->Update(0.0f);
+    float animationDt = -1.0f;
+    f->RunStep({0.0f, 0.0f, 90.0f}, STEP, &animationDt, match);
+    EXPECT_EQ(f->GetTranslate().z, 85.7f);
+    EXPECT_EQ(animationDt, -1.0f);
+    f->SetTranslate({0.0f, 0.0f, 50.0f});
+    static_cast<NiAVObject*>(f)->Update(0.0f);
+    f->RunStep({0.0f, 0.0f, 90.0f}, STEP, &animationDt, match);
+    EXPECT_NEAR(f->GetTranslate().z, 50.0f + f->GetRunSpeed() * STEP, 1e-4f);
+}
+
+TEST_F(Fielding, TheBallNearABaseIsFoundWithinHalfAMetre) {
+    MakeFigures({3});
+    PlaceBall(OffenseRole::SECOND + Vec3(0.4f, 3.0f, 0.0f));
+    EXPECT_EQ(At(3)->FindBaseNearBall(match), 1);
+    PlaceBall(OffenseRole::SECOND + Vec3(0.0f, 0.0f, 0.6f));
+    EXPECT_EQ(At(3)->FindBaseNearBall(match), -1);
+}
+
+}  // namespace

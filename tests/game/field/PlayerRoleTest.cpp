@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -453,6 +454,72 @@ TEST_F(Fielding, TheBallNearABaseIsFoundWithinHalfAMetre) {
     EXPECT_EQ(At(3)->FindBaseNearBall(match), 1);
     PlaceBall(OffenseRole::SECOND + Vec3(0.0f, 0.0f, 0.6f));
     EXPECT_EQ(At(3)->FindBaseNearBall(match), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Fielding, SidesPutFieldersAtTheirBenchWithAStartDelayAndHideTheBattingSide) {
+    MakeFigures({5});
+    PlayerCharacter* f = At(5);
+    float longest = 0.0f;
+    for (int side : {0, 1}) {
+        squad.side = side;
+        for (uint32_t seed = 1; seed <= 50; ++seed) {
+            gRandom.Seed(seed);
+            f->SetBatting(0, match);
+            EXPECT_EQ(f->GetRole(), f->GetFieldingRole());
+            EXPECT_FALSE(f->GetAppCulled());
+            EXPECT_EQ(f->IsStartPending(), 1);
+            EXPECT_GE(f->GetStartDelay(), 0.0f);
+            EXPECT_LT(f->GetStartDelay(), 1.0f);
+            longest = std::max(longest, f->GetStartDelay());
+            Vec3 bench;
+            match->GetBasePoint(bench, MatchState::HOME_BENCH_POINT + side);
+            EXPECT_EQ(f->GetTranslate(), bench);
+        }
+    }
+    EXPECT_GT(longest, 0.8f);
+    f->SetBatting(1, match);
+    EXPECT_EQ(f->GetRole(), nullptr);
+    EXPECT_TRUE(f->GetAppCulled());
+    EXPECT_EQ(f->IsBatting(), 1);
+    EXPECT_EQ(f->GetOffenseRole()->mState, BENCH);
+}
+
+TEST_F(Fielding, TheSteeredFielderGoesForABallThatComesWithinReach) {
+    MakeFigures({6}, true);
+    PlayerCharacter* f = At(6);
+    PlayerRole* role = RoleOf(6);
+    squad.active = 6;
+    flyBall = false;
+    f->SetTranslate({10.0f, 0.0f, 40.0f});
+    static_cast<NiAVObject*>(f)->Update(0.0f);
+    match->SetBallStatus(BALL_IN_FLIGHT);
+    match->SetBallTarget(10.0f, 0.0f, 45.0f);
+    role->SetMode(2);
+    float animationDt = 0.0f;
+    struct Case { Vec3 ball; bool goes; };
+    for (const Case& c : {Case{{11.8f, 1.0f, 40.0f}, false}, Case{{11.7f, 2.5f, 40.0f}, false},
+                          Case{{11.7f, 1.9f, 40.0f}, true}}) {
+        role->SetMode(2);
+        role->PlayActionNow(0, 1.0f, 0.0f);
+        f->SetTranslate({10.0f, 0.0f, 40.0f});
+        static_cast<NiAVObject*>(f)->Update(0.0f);
+        PlaceBall(c.ball);
+        f->RunStep({0, 0, 0}, STEP, &animationDt, match);
+        EXPECT_EQ(f->GetSequenceId() == 4, c.goes) << c.ball.x << "," << c.ball.y;
+        EXPECT_EQ(role->GetMode() == 1, c.goes) << c.ball.x << "," << c.ball.y;
+    }
+    // Steered toward the landing point: the figure turned to face it and stepped that way.
+    role->PlayActionNow(0, 1.0f, 0.0f);
+    f->SetTranslate({10.0f, 0.0f, 40.0f});
+    static_cast<NiAVObject*>(f)->Update(0.0f);
+    PlaceBall({10.0f, 20.0f, 45.0f});
+    f->RunStep({0, 0, 0}, STEP, &animationDt, match);
+    EXPECT_NEAR(f->GetTranslate().z, 40.0f + f->GetRunSpeed() * STEP, 1e-4f);
+    EXPECT_NEAR(f->GetTranslate().x, 10.0f, 1e-4f);
 }
 
 }  // namespace

@@ -1,15 +1,23 @@
 #include "game/field/PlayerCharacter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
 #include "framework/nixGraphWalker.h"
-#include "game/data/GameSettings.h"
+#include "framework/nixRandom.h"
 #include "framework/nixTextureCache.h"
+#include "game/data/GameSettings.h"
+#include "game/data/SoundEffectBank.h"
 #include "game/field/AnimationLibrary.h"
+#include "game/field/BallNode.h"
 #include "game/field/FieldServices.h"
+#include "game/field/GameServices.h"
 #include "game/field/MatchState.h"
+#include "game/field/PlayerRoleSquad.h"
 #include "game/field/TextureSwapWalker.h"
+#include "game/field/qvtRevarazaScene.h"
+#include "game/match/PlayManager.h"
 
 NI_IMPLEMENT_RTTI(PlayerCharacter, PlayerModel)
 
@@ -288,7 +296,7 @@ void PlayerCharacter::SetRoles(RefPtr<PlayerRole> offense, RefPtr<PlayerRole> fi
     mFieldingRole = fielding;
 }
 
-void PlayerCharacter::PrepareToBat(uint32_t arg) {
+void PlayerCharacter::PrepareToBat(float arg) {
     mOut = 0;
     ShowBatterModel(1);
     mCurrentRole = mOffenseRole;
@@ -349,7 +357,7 @@ void PlayerCharacter::NewPlay(int32_t phase, float t, MatchState* match) {
 }
 
 void PlayerCharacter::ResetFieldingPose() {
-    if (mFieldingRole) mFieldingRole->ResetPose(0);
+    if (mFieldingRole) mFieldingRole->ResetPose(0.0f);
     TakeQueueAndRestart();
 }
 
@@ -463,6 +471,41 @@ void PlayerCharacter::OnDirectionReleased(float t, float dt, MatchState* match) 
     if (mCurrentRole) mCurrentRole->OnDirectionReleased(t, dt, match);
 }
 
+// ---- side, ball and field
+
+void PlayerCharacter::SetBatting(uint8_t batting, MatchState* match) {
+    qvtRevarazaScene* scene = gGameServices.scene;
+    if (scene) {
+        RefPtr<PlayerCharacter> keep = this;  // the layer may hold the last count
+        scene->DetachChild(this);
+    }
+    if (batting) {
+        mCurrentRole = nullptr;
+        ShowBatterModel(1);
+        if (mBatterModel) mBatterModel->SetAppCulled(true);
+        SetAppCulled(true);
+        Hide();
+        if (scene) scene->AttachToLayer2(this);
+        mBatting = 1;
+        return;
+    }
+    mCurrentRole = mFieldingRole;
+    ShowBatterModel(0);
+    if (match) {
+        Vec3 bench;
+        match->GetBasePoint(bench, MatchState::HOME_BENCH_POINT + (mRoleSquad ? mRoleSquad->GetSide() : 0));
+        SetTranslate(bench);
+    }
+    mStartPending = 1;
+    mStartDelay = static_cast<float>(gRandom.Next() % 1500) * 0.00066667f;
+    SetAppCulled(false);
+    if (scene) {
+        if (mPositionIndex == 1) scene->AttachToLayer2(this);
+        else scene->AttachToLayer0(this);
+    }
+    mBatting = 0;
+}
+
 void PlayerCharacter::SetMine(uint8_t flag, MatchState* match) {
     mMine = flag;
     if (flag && match) {
@@ -522,4 +565,221 @@ void PlayerCharacter::SetBatTexture(uint32_t bat) {
     if (!t) return;
     TextureSwapWalker().Set(mBatterModel, nullptr, "bat", t);
     Refresh(mBatterModel);
+}
+
+bool PlayerCharacter::HasBall(MatchState* match) const { return match && match->GetBallHolder() == this; }
+
+int32_t PlayerCharacter::FindBaseNearBall(MatchState* match) const {
+    if (!match || !match->GetBall()) return -1;
+    Vec3 bases[4];
+    for (int i = 0; i < 4; ++i) match->GetBasePoint(bases[i], i);
+    return FindBaseNear(bases, match->GetBall()->GetWorldTranslate());
+}
+
+bool PlayerCharacter::IsInsidePlayingField(const Vec3& p, MatchState* match) const {
+    if (!match) return true;
+    Vec3 home;
+    match->GetBasePoint(home, MatchState::HOME_PLATE_POINT);
+    return IsInsidePlayingArea(p, match->IsTimeOut(), match->mPlayingAreaNearestDepth, match->mPlayingAreaApex,
+                               match->mPlayingAreaRadius, home);
+}
+
+void PlayerCharacter::ReturnToPosition(float t, float dt, MatchState* match) {
+    (void)t, (void)dt;
+    if (!mCurrentRole) return;
+    SetTranslate(mCurrentRole->GetStandingPoint());
+    Refresh(this);
+    mCurrentRole->OnReturnToPosition(match);
+}
+
+int32_t PlayerCharacter::ShiftStandingPoint(float t, float dt, MatchState* match) {
+    if (!match) return 0;
+    if (!mFieldingRole || !mFieldingRole->ShiftStandingPoint(t, dt, match)) return match->GetBallStatus();
+    return 0;
+}
+
+// ---- movement
+
+void PlayerCharacter::RunStep(const Vec3& target, float dt, float* animationDt, MatchState* match) {
+    if (mRoleSquad && mRoleSquad->GetActiveCharacter() == this) {
+        SteerStep(target, dt, animationDt, match);
+        return;
+    }
+    const Vec3 next = GetWorldTranslate() + GetRotate().GetColumn(2) * (mRunSpeed * dt);
+    if (!IsInsidePlayingField(next, match)) return;
+    SetTranslate(next);
+    if (animationDt) *animationDt = mRunSpeed * dt / kClipRunSpeed;
+}
+
+void PlayerCharacter::SteerStep(const Vec3& target, float dt, float* animationDt, MatchState* match) {
+    (void)target;
+    if (!match) return;
+    const float now = match->mTime;
+    float speed = mRunSpeed;
+    const Vec3 p = GetWorldTranslate();
+    Mat3 m = Mat3::IDENTITY;
+    BallNode* ball = match->GetBall();
+    const Vec3 ballPos = ball ? ball->GetWorldTranslate() : Vec3::ZERO;
+    if (!match->GetBallHolder()) {
+        Vec3 aim = ballPos;
+        if (!match->mBallGrounded) {
+            Vec3 t;
+            match->GetBallTarget(t);
+            if ((p - t).SqrLength() < 0.08f) speed = 0.0f;
+            else aim = t;
+        }
+        aim.y = 0.0f;
+        if (!BuildFacingMatrix(p, aim, Vec3::UNIT_Y, m)) m = Mat3::IDENTITY;
+        const BallStatus s = match->GetBallStatus();
+        const Vec3 near = {ballPos.x, p.y, ballPos.z};
+        if ((s == BALL_THROWN || (s == BALL_IN_FLIGHT && match->GetPlayState() != HOME_RUN)) && ballPos.y <= 2.0f &&
+            (near - p).SqrLength() < 3.0625f && mCurrentRole) {
+            SetFinishSequence(0);
+            ClearQueue();
+            SetSequenceId(4);
+            mCurrentRole->PlayFieldAction(this, 4);
+            StartQueue(now, dt);
+            mCurrentRole->SetMode(1);
+            StartQueue(now, dt);
+        }
+    } else {
+        const Mat3 r = GetRotate();
+        const uint32_t bits = mDirectionBits;
+        if (bits & 1u) { mTurnLatched = 1; mTurnSign = 1; }
+        else if (bits & 2u) { mTurnLatched = 1; mTurnSign = 0; }
+        else if (!(bits & 8u)) mTurnLatched = 0;
+        float a = mTurnRate;
+        if ((bits & 8u) && !(bits & 3u)) {
+            if (mTurnLatched) a = mTurnSign ? std::fabs(mTurnRate) : -std::fabs(mTurnRate);
+            else {
+                const Vec3 v = r.GetColumn(0) + r.GetColumn(2);
+                if (v.x < 0.0f) { a = -std::fabs(mTurnRate); mTurnSign = 0; }
+                else { a = std::fabs(mTurnRate); mTurnSign = 1; }
+                mTurnLatched = 1;
+            }
+        }
+        const float th = a * dt, c = std::cos(th), sn = std::sin(th);
+        m = r * Mat3(c, 0, -sn, 0, 1, 0, sn, 0, c);
+        if (match->GetBallHolder() == this && !mDirectionHeld) {
+            SetFinishSequence(0);
+            ClearQueue();
+            SetSequenceId(4);
+            if (mCurrentRole) mCurrentRole->PlayFieldAction(this, 0);
+            SetSequenceId(7);
+            StartQueue(now, dt);
+            return;
+        }
+    }
+    SetRotate(m);
+    const Vec3 next = p + m.GetColumn(2) * (speed * dt);
+    if (!IsInsidePlayingField(next, match)) return;
+    SetTranslate(next);
+    if (animationDt) *animationDt = speed * dt / kClipRunSpeed;
+}
+
+// ---- bat contact
+
+void PlayerCharacter::GetHitPoint(Vec3& out, MatchState* match) const {
+    (void)match;
+    out = GetWorldTranslate() + Vec3(0.0f, 0.0f, HIT_POINT_OFFSET);
+}
+
+float PlayerCharacter::GetPitchArrivalTime(MatchState* match) const {
+    Vec3 h;
+    GetHitPoint(h, match);
+    const float dx = h.x - match->mPitchStart.x, dz = h.z - match->mPitchStart.z;
+    const float distance = std::sqrt(dx * dx + dz * dz);
+    return match->mPitchTime + (match->mPitchSpeed > 0.0f ? distance / match->mPitchSpeed : 0.0f);
+}
+
+float PlayerCharacter::GetOptimalSwingTime(MatchState* match) const { return GetPitchArrivalTime(match) - CONTACT_LEAD; }
+
+void PlayerCharacter::PredictPitchPosition(Vec3& out, MatchState* match) const {
+    const float s = (GetOptimalSwingTime(match) + CONTACT_LEAD) - match->mPitchReleaseTime;
+    Vec3 v = Vec3::ZERO;
+    if (BallNode* ball = match->GetBall()) v = ball->GetVelocity();
+    out = Vec3(match->mPitchStart.x + v.x * s, 0.0f, match->mPitchStart.z + v.z * s);
+}
+
+int PlayerCharacter::BatSoundForOffset(float o) {
+    o = std::clamp(o, -1.0f, 1.0f);
+    if (o >= -0.2f && o <= 0.2f) return 1;
+    if (o >= -0.6f && o <= -0.2f) return 2;
+    if (o >= -1.0f && o <= -0.6f) return 5;
+    if (o >= 0.2f && o <= 0.6f) return 2;
+    return 5;
+}
+
+bool PlayerCharacter::TestSwingContact(float t, float dt, MatchState* match, PlayerCharacter* batter) {
+    if (!match || match->GetBallStatus() != BALL_PITCHED) return false;
+    const float d = match->mSwingTime - GetOptimalSwingTime(match);
+    mSwingWindow = CONTACT_LEAD + 0.5f * d;
+    if (!(t > match->mSwingTime + mSwingWindow)) return false;
+    ContactResult c;
+    if (!ComputeContact(t, match, batter, c)) return false;
+    const int sound = BatSoundForOffset(c.offset);
+    if (RefPtr<BallNode> ball = match->GetBall()) {
+        ball->SetTranslate(ball->GetTranslate() + c.direction * (c.speed * dt));
+        ball->Launch(c.direction.x, c.direction.y, c.direction.z, c.speed, c.spin);
+    }
+    match->mHitDirection = c.horizontalAngle;
+    match->mHitAngle = c.verticalAngle;
+    match->mHitSpeed = c.speed;
+    if (gGameServices.soundEffects) gGameServices.soundEffects->PlayBat(sound);
+    return true;
+}
+
+bool PlayerCharacter::ComputeContact(float t, MatchState* match, PlayerCharacter* batter, ContactResult& out) {
+    (void)t;
+    if (!batter) batter = this;
+    const float d = match->mSwingTime - GetOptimalSwingTime(match);
+    if (!(d >= GetEarliestSwingOffset() && d <= GetLatestSwingOffset())) return false;
+    Vec3 h, b;
+    GetHitPoint(h, match);
+    PredictPitchPosition(b, match);
+    const Vec3 dd = h - b;
+    if (!(dd.z >= -0.3f && dd.z <= 1.0f)) return false;
+    PlayerRecord* record = batter->GetRecord();
+    const float skill1 = record ? record->mSkills[1] : 0.0f;
+    const float skill2 = record ? record->mSkills[2] : 0.0f;
+    const float u = std::fabs(d + 0.13f) / 0.17f;
+    const float P = (2.0f * u - 1.0f) * (1.0f - skill2);
+    float A = static_cast<float>(gRandom.Next() % 50 - 5);
+    if (P > 0.0f) A = -A;
+    const bool left = batter->BatsLeft();
+    const Vec3 far = left ? Vec3(-0.67f, 0, 1.14f) : Vec3(0.67f, 0, 1.14f);
+    const Vec3 nearC = left ? Vec3(-0.05f, 0, -0.44f) : Vec3(0.05f, 0, -0.44f);
+    const Vec3 centre = left ? Vec3(-0.36f, 0, 0.35f) : Vec3(0.36f, 0, 0.35f);
+    const Vec3 pos = batter->GetWorldTranslate();
+    const float xn = (pos.x - centre.x) / ((far.x - nearC.x) * 0.5f);
+    const float zn = (pos.z - centre.z) / ((far.z - nearC.z) * 0.5f);
+    const float lateral = match->mPitchLateral, depth = match->mPitchDepth;
+    const float R = static_cast<float>(gRandom.Next() % 15);
+    const float hAngle = left ? -A - 0.5f * R * (xn + lateral) : A - 0.5f * R * (lateral - xn);
+    float p = 0.0f;
+    if (batter->mRoleSquad || batter->mSquad) {
+        const int32_t mode = match->mPlayManager ? match->mPlayManager->GetPlayMode() : 0;
+        p = skill1 * ((mode == 4 || mode == 5) ? 0.7f : 0.4f);
+    }
+    const int r = gRandom.Next() % 100;
+    float v, speed;
+    if (p * 100.0f > static_cast<float>(r)) {
+        v = 40.0f + static_cast<float>(gRandom.Next() % 10);
+        speed = 20.0f + 10.0f * skill1 + static_cast<float>(gRandom.Next() % 10);
+    } else {
+        v = 10.0f + 45.0f * (0.6f * P + 0.4f * (lateral - xn));
+        speed = 15.0f + 20.0f * (1.0f - P) * skill1;
+    }
+    const float hr = hAngle * 0.0174533f, vr = v * 0.0174533f;
+    Vec3 dir(-std::sin(hr), std::sin(vr) * std::cos(hr), std::cos(vr) * std::cos(hr));
+    if (dir.Length() <= 1e-6f) dir = Vec3::ZERO;
+    else dir = dir / dir.Length();
+    const float cv = std::cos(vr), sv = std::sin(vr);
+    out.direction = dir;
+    out.spin = Mat3((1.0f - cv) + cv, 0, 0, 0, cv, sv, 0, -sv, cv);
+    out.speed = speed;
+    out.verticalAngle = v;
+    out.horizontalAngle = hAngle;
+    out.offset = 0.6f * P + 0.4f * (depth - zn);
+    return true;
 }

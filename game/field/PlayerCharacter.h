@@ -20,6 +20,7 @@
 #include "platform/NiProperty.h"
 
 class MatchState;
+class RoleSquad;
 class TeamSquad;
 class BaseRunnerCoordinator;
 class NiAVObject;
@@ -58,6 +59,10 @@ public:
     void ComputeAbilities();
     void SetSquad(TeamSquad* squad, bool humanControlled) { mSquad = squad; mHumanControlled = humanControlled; }
     TeamSquad* GetSquad() const { return mSquad; }
+    // What the roles ask of the squad; the squad hands itself in beside SetSquad.
+    void SetRoleSquad(RoleSquad* squad) { mRoleSquad = squad; }
+    RoleSquad* GetRoleSquad() const { return mRoleSquad; }
+    bool IsHumanControlled() const { return mHumanControlled; }
     static float LevelFactor(int32_t level, bool humanControlled);
 
     // ---- gesture tables
@@ -81,7 +86,9 @@ public:
     void UseOffenseRole() { mCurrentRole = mOffenseRole; }
     uint8_t IsBatting() const { return mBatting; }
     bool BatsLeft() const { return mRecord && mRecord->mBatsLeft != 0; }
-    void PrepareToBat(uint32_t arg);
+    void PrepareToBat(float t);
+    // Puts the figure on its side for a half-inning.
+    void SetBatting(uint8_t batting, MatchState* match);
     void Hide();
     void ShowBatterModel(uint8_t flag);
     // 0 shows the bat, 1 hides it.
@@ -113,6 +120,48 @@ public:
     uint8_t IsOut() const { return mOut; }
     // When set, the match state's active fielder becomes this figure, with its position.
     void SetMine(uint8_t flag, MatchState* match);
+    bool HasBall(MatchState* match) const;
+    // The first base (field points 0-3) within 0.5 m of the ball in the ground plane; -1 when none.
+    int32_t FindBaseNearBall(MatchState* match) const;
+    bool IsInsidePlayingField(const Vec3& p, MatchState* match) const;
+    // Puts the figure on its role's standing point, refreshed, and has the role face home.
+    void ReturnToPosition(float t, float dt, MatchState* match);
+    // The outfield shift between pitches; answers 0, or the ball status when a pitch is under way.
+    int32_t ShiftStandingPoint(float t, float dt, MatchState* match);
+    void CountDownStartDelay(float dt) {
+        mStartDelay -= dt;
+        if (mStartDelay < 0.0f) mStartPending = 0;
+    }
+
+    // ---- commands of the human player, passed to the current role
+    void SwingPress(float t, float dt, MatchState* match) { if (mCurrentRole) mCurrentRole->SwingPress(t, dt, match); }
+    void SwingRelease(float t, float dt, MatchState* match) { if (mCurrentRole) mCurrentRole->SwingRelease(t, dt, match); }
+    void StartPitch(float t, float dt, MatchState* match) { if (mCurrentRole) mCurrentRole->StartPitch(t, dt, match); }
+    void SelectPitch(int32_t kind, float t, float dt, MatchState* match) {
+        if (mCurrentRole) mCurrentRole->SelectPitch(kind, t, dt, match);
+    }
+
+    // ---- bat contact
+    struct ContactResult {
+        Vec3 direction;
+        Mat3 spin;
+        float speed = 0.0f;
+        float verticalAngle = 0.0f;
+        float horizontalAngle = 0.0f;
+        float offset = 0.0f;
+    };
+    static constexpr float CONTACT_LEAD = 0.34f;
+    static constexpr float HIT_POINT_OFFSET = 0.6403f;
+    static float GetEarliestSwingOffset() { return -0.13f; }
+    static float GetLatestSwingOffset() { return 0.04f; }
+    void GetHitPoint(Vec3& out, MatchState* match) const;
+    float GetPitchArrivalTime(MatchState* match) const;
+    float GetOptimalSwingTime(MatchState* match) const;
+    void PredictPitchPosition(Vec3& out, MatchState* match) const;
+    bool TestSwingContact(float t, float dt, MatchState* match, PlayerCharacter* batter);
+    bool ComputeContact(float t, MatchState* match, PlayerCharacter* batter, ContactResult& out);
+    // The bat sound of a contact's offset (clamped to [-1, 1]).
+    static int BatSoundForOffset(float offset);
 
     // ---- sequencer hooks
     bool OnGestureStart(int32_t animationId, int32_t previousId) override;
@@ -148,6 +197,10 @@ public:
     // ---- movement
     // One step along the figure's facing at its run speed; the legs play in proportion.
     void MoveForward(float dt, float* animationDt);
+    // One step toward the target: the steered step for the squad's active player, else a step along
+    // the facing that stays inside the playing field.
+    void RunStep(const Vec3& target, float dt, float* animationDt, MatchState* match);
+    void SteerStep(const Vec3& target, float dt, float* animationDt, MatchState* match);
     void OnDirectionInput(float t, float dt, const Vec3* vector, float turnRate, uint32_t flag, MatchState* match,
                           uint32_t bits);
     void OnDirectionReleased(float t, float dt, MatchState* match);
@@ -209,6 +262,7 @@ private:
     uint8_t mMine = 0;
     uint32_t mUniform = 0;
     TeamSquad* mSquad = nullptr;  // not counted
+    RoleSquad* mRoleSquad = nullptr;  // not counted
     bool mHumanControlled = false;
     Vec3 mThrowTarget = Vec3::ZERO;
     BaseRunnerCoordinator* mRunnerCoordinator = nullptr;  // not counted

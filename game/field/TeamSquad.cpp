@@ -6,8 +6,11 @@
 #include "framework/nixKeyGesture.h"
 #include "game/field/BallNode.h"
 #include "game/field/BaseRunnerCoordinator.h"
+#include "game/field/FieldingRoles.h"
 #include "game/field/GameServices.h"
 #include "game/field/MatchState.h"
+#include "game/field/OffenseRole.h"
+#include "game/field/PitcherRole.h"
 #include "game/field/PlayerControls.h"
 #include "game/field/qvtRevarazaScene.h"
 #include "game/match/PlayManager.h"
@@ -20,10 +23,24 @@ namespace {
 // The pitch kinds of commands 9-17: kind 8 in the middle of the three-by-three grid of directions.
 constexpr int32_t kPitchKinds[9] = {8, 4, 0, 6, 5, 7, 2, 3, 1};
 
-bool MayThrow(PlayerRole* role, MatchState* match) {
-    PlayerCharacter* figure = role ? role->GetFigure() : nullptr;
-    return figure && match->GetBallHolder() == figure && !figure->IsThrowRequested();
+bool MayThrow(PlayerRole* role, MatchState* match) { return role && role->CanThrowNow(match); }
+
+RefPtr<PlayerRole> PositionRole(int32_t position, PlayerCharacter* figure) {
+    switch (position) {
+        case PITCHER: return new (std::nothrow) PitcherRole(figure);
+        case CATCHER: return new (std::nothrow) CatcherRole(figure);
+        case FIRST_BASEMAN: return new (std::nothrow) FirstBaseRole(figure);
+        case SECOND_BASEMAN: return new (std::nothrow) SecondBaseRole(figure);
+        case THIRD_BASEMAN: return new (std::nothrow) ThirdBaseRole(figure);
+        case SHORTSTOP: return new (std::nothrow) ShortstopRole(figure);
+        case LEFT_FIELD: return new (std::nothrow) LeftFieldRole(figure);
+        case LEFT_CENTER_FIELD: return new (std::nothrow) LeftCenterRole(figure);
+        case RIGHT_CENTER_FIELD: return new (std::nothrow) RightCenterRole(figure);
+        default: return new (std::nothrow) RightFieldRole(figure);
+    }
 }
+
+RefPtr<PlayerRole> RunnerRole(PlayerCharacter* figure) { return new (std::nothrow) OffenseRole(figure); }
 
 void WriteU32(std::ostream& out, uint32_t v) {
     const char bytes[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
@@ -74,9 +91,10 @@ TeamSquad::~TeamSquad() {
 MatchState* TeamSquad::Match() const { return mPlayManager ? mPlayManager->GetMatchState() : nullptr; }
 
 bool TeamSquad::CreateRoles() {
-    if (!sFieldingMaker || !sOffenseMaker) return false;
-    for (int i = 0; i < PLAYERS; ++i) mFieldingRoles[i] = sFieldingMaker(i, mCharacters[i]);
-    for (int i = 0; i < PLAYERS; ++i) mOffenseRoles[i] = sOffenseMaker(mCharacters[i]);
+    FieldingRoleMaker fielding = sFieldingMaker ? sFieldingMaker : &PositionRole;
+    OffenseRoleMaker offense = sOffenseMaker ? sOffenseMaker : &RunnerRole;
+    for (int i = 0; i < PLAYERS; ++i) mFieldingRoles[i] = fielding(i, mCharacters[i]);
+    for (int i = 0; i < PLAYERS; ++i) mOffenseRoles[i] = offense(mCharacters[i]);
     for (int i = 0; i < PLAYERS; ++i)
         if (!mFieldingRoles[i] || !mOffenseRoles[i]) return false;
     return true;
@@ -117,6 +135,7 @@ int32_t TeamSquad::Init(RefPtr<TeamRecord> team, uint8_t computer, int32_t playe
             else gGameServices.scene->AttachToLayer0(c);
         }
         c->SetSquad(this, !computer);
+        c->SetRoleSquad(this);
         c->SetRunnerCoordinator(mRunnerCoordinator);
         c->ComputeAbilities();
         if (progress) progress(amount * 0.1f, context);
@@ -157,6 +176,7 @@ int32_t TeamSquad::InitDerby(RefPtr<TeamRecord> team, uint8_t computer, int32_t 
             if (gGameServices.shadows) gGameServices.shadows->AddCaster(c);
             if (gGameServices.scene) gGameServices.scene->AttachToLayer0(c);
             c->SetSquad(this, !computer);
+            c->SetRoleSquad(this);
             c->ComputeAbilities();
         }
     }
@@ -201,7 +221,8 @@ void TeamSquad::Update(float t, float dt, MatchState* match) {
 // ---- turns of the game
 
 void TeamSquad::SetBatting(uint8_t flag, MatchState* match) {
-    (void)match;
+    for (auto& c : mCharacters)
+        if (c) c->SetBatting(flag, match);
     mAtBench = 0;
     mBatting = flag;
     mAdvanceRunners = mReturnRunners = 0;
@@ -246,6 +267,12 @@ void TeamSquad::AllToGetReady(float t, float dt) {
             r->SetMode(GET_READY);
             r->ToNeutral(t, dt);
         }
+}
+
+void TeamSquad::ReturnToPositions(float t, float dt, MatchState* match) {
+    for (auto& c : mCharacters)
+        if (c) c->ReturnToPosition(t, dt, match);
+    AllToGetReady(t, dt);
 }
 
 void TeamSquad::ClearMine(MatchState* match) {
@@ -479,7 +506,6 @@ int32_t TeamSquad::ChooseThrowTarget(int32_t position, MatchState* match) {
 
 bool TeamSquad::ThrowToPlayer(float t, float dt, int32_t thrower, int32_t receiver, const Vec3& target,
                               uint8_t noThrow, MatchState* match, uint8_t relay) {
-    (void)relay;
     PlayerCharacter* from = GetCharacter(thrower);
     if (thrower == receiver) {
         if (from) {
@@ -503,8 +529,13 @@ bool TeamSquad::ThrowToPlayer(float t, float dt, int32_t thrower, int32_t receiv
 
     if (PlayerRole* role = GetFieldingRole(receiver)) {
         role->SetTarget(target.x, 0.0f, target.z);
+        role->FacePoint(Vec3(target.x, 0.0f, target.z));
         role->SetMode(GET_READY);
         role->ToNeutral(t, dt);
+    }
+    if (PlayerRole* role = GetFieldingRole(thrower)) {
+        role->mWaitForReceiver = relay;
+        role->mThrown = 0;
     }
     if (from) {
         from->SetThrowTarget(Vec3(target.x, THROW_HEIGHT, target.z));
@@ -641,14 +672,8 @@ void TeamSquad::Command(uint32_t code, float t, float dt) {
         case 20:
             if (!human || mBatting) break;
             for (int i = LEFT_FIELD; i <= RIGHT_FIELD; ++i) {
-                PlayerRole* role = GetFieldingRole(i);
-                const BallStatus status = match->GetBallStatus();
-                if (!role || status > BALL_PITCHER_READY) continue;
-                role->mStandingIndex = (role->mStandingIndex + 1) % 5;
-                const Vec3 p = role->GetStandingPoint();
-                role->SetTarget(p.x, p.y, p.z);
-                role->SetMode(GET_READY);
-                role->ToNeutral(t, dt);
+                if (PlayerCharacter* c = GetCharacter(i); c && match->GetBallStatus() <= BALL_PITCHER_READY)
+                    c->ShiftStandingPoint(t, dt, match);
             }
             break;
         case 25:

@@ -11,6 +11,7 @@
 #include "game/data/TeamRecord.h"
 #include "game/field/PlayerCharacter.h"
 #include "game/field/PlayerRole.h"
+#include "game/field/PlayerRoleSquad.h"
 #include "platform/NiObject.h"
 
 class BaseRunnerCoordinator;
@@ -18,7 +19,7 @@ class MatchState;
 class PlayManager;
 class PlayerControls;
 
-class TeamSquad : public NiObject {
+class TeamSquad : public NiObject, public RoleSquad {
     NI_DECLARE_RTTI
 public:
     static constexpr int PLAYERS = 10;
@@ -30,6 +31,7 @@ public:
 
     using ProgressCallback = void (*)(float amount, void* context);
     // The makers of the roles: the fielding role of a position and the offense role, for a figure.
+    // Without makers the squad makes the positions' own roles and the offense role.
     using FieldingRoleMaker = RefPtr<PlayerRole> (*)(int32_t position, PlayerCharacter* figure);
     using OffenseRoleMaker = RefPtr<PlayerRole> (*)(PlayerCharacter* figure);
     static void SetRoleMakers(FieldingRoleMaker fielding, OffenseRoleMaker offense);
@@ -59,6 +61,7 @@ public:
     void ChangeSides(MatchState* match, float t, float dt);
     void TakeField(float t, float dt, MatchState* match);
     void AllToGetReady(float t, float dt);
+    void ReturnToPositions(float t, float dt, MatchState* match);
     void SendToBench(MatchState* match);
     void HideAllPlayers();
     void OnBallHit(float t, float dt, MatchState* match);
@@ -77,13 +80,14 @@ public:
 
     // ---- ball and throws
     bool PitcherHasBall(MatchState* match) const;
-    void SetActivePlayer(int32_t player);
+    void SetActivePlayer(int32_t player) override;
     int32_t GetActiveIndex() const { return mActiveIndex; }
     PlayerCharacter* GetActiveCharacter() const;
+    PlayerCharacter* GetActiveCharacter() override { return GetCharacter(mActiveIndex); }
     void GiveBall(int32_t player, MatchState* match);
     void ChooseBallChaser(float t, float dt, int32_t firstCandidate, const Vec3& point, MatchState* match);
     void RechooseBallChaser(float t, float dt, MatchState* match);
-    int32_t ChooseThrowTarget(int32_t position, MatchState* match);
+    int32_t ChooseThrowTarget(int32_t position, MatchState* match) override;
     // A throw from one fielder to another at the target. A throw to oneself goes to one's cover
     // partner, and is refused (false) on a base or without a partner. With noThrow only the
     // receiver is named. True for a receiver without a figure.
@@ -92,6 +96,12 @@ public:
     // A computer squad's fielder (not the pitcher) holding the ball in a live play throws to the
     // chosen base.
     void UpdateHeldBallThrow(float t, float dt, MatchState* match);
+    // The roles' throw: a thrown ball, not a relay.
+    bool ThrowToPlayer(float t, float dt, int32_t from, int32_t to, const Vec3& target, MatchState* match) override {
+        return ThrowToPlayer(t, dt, from, to, target, 0, match, 0);
+    }
+    int32_t GetSide() const override { return mSide; }
+    bool IsChangingSides() const override { return mAtBench != 0; }
     BaseRunnerCoordinator* GetRunnerCoordinator() const { return mRunnerCoordinator; }
     bool IsRunnerOnBase(int32_t base) const;
     bool IsRunnerHeadingFor(int32_t base) const;
@@ -108,6 +118,7 @@ public:
     bool Load(std::istream& in);
 
     PlayerCharacter* GetCharacter(int32_t i) const { return i >= 0 && i < PLAYERS ? mCharacters[i].Get() : nullptr; }
+    PlayerCharacter* GetCharacter(int32_t i) override { return i >= 0 && i < PLAYERS ? mCharacters[i].Get() : nullptr; }
     PlayerRole* GetFieldingRole(int32_t i) const { return i >= 0 && i < PLAYERS ? mFieldingRoles[i].Get() : nullptr; }
     PlayerRole* GetOffenseRole(int32_t i) const { return i >= 0 && i < PLAYERS ? mOffenseRoles[i].Get() : nullptr; }
     TeamRecord* GetTeam() const { return mTeam; }

@@ -1,6 +1,8 @@
 #include "game/match/PlayManager.h"
 
+#include "framework/nixRandom.h"
 #include "game/field/BallTrailEffect.h"
+#include "game/field/PlayerCharacter.h"
 #include "game/field/TeamSquad.h"
 
 PlayManager::PlayManager(int32_t playMode, bool hasStadium)
@@ -135,4 +137,33 @@ void PlayManager::ResetPlay(float time, float dt) {
             for (int i = 0; i < TeamSquad::PLAYERS; ++i)
                 if (PlayerCharacter* c = squad->GetCharacter(i)) c->SetThrowRequested(0);
     SetPhase(1, time);
+}
+
+bool PlayManager::ResolveHit(float time, float dt) {
+    (void)time, (void)dt;
+    ++mHitsResolved;
+    mState->SetBallStatus(BALL_IN_FLIGHT);
+    return true;
+}
+
+int32_t PlayManager::PutOut(float time, float dt, PlayerCharacter* player) {
+    mPutOutPlayer = player;
+    if (player) player->PutOut(time, dt, mState, 0);
+    mState->mBatter = nullptr;
+    mState->AddOut();
+    mState->mPitchAllowed = 1;
+    return 0;
+}
+
+void PlayManager::CommentThrow(float delay, float time) {
+    (void)delay, (void)time;
+    ++mThrowComments;
+}
+
+void PlayManager::CommentPitch(float time) {
+    (void)time;
+    if (mPlayMode == PLAY_DERBY || mPlayMode == PLAY_DERBY_SCORE) return;
+    if (gRandom.Next() % 100 >= 30) return;
+    gRandom.Next();  // the clip, chosen by the announcer in the full form
+    ++mPitchComments;
 }

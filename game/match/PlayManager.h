@@ -69,6 +69,18 @@ public:
     void ScoreHomeRun();
     int GetHomeRunsScored() const { return mHomeRunsScored; }
 
+    // The roles' calls. In this form: the hit is accepted whenever the bat met the ball; a put-out
+    // plays the player's out reaction, clears the batter, counts the out and allows the next pitch;
+    // the comments count the calls (the announcer is not part of this form).
+    bool ResolveHit(float time, float dt);
+    int32_t PutOut(float time, float dt, PlayerCharacter* player);
+    void CommentThrow(float delay, float time);
+    void CommentPitch(float time);
+    int GetHitsResolved() const { return mHitsResolved; }
+    int GetThrowComments() const { return mThrowComments; }
+    int GetPitchComments() const { return mPitchComments; }
+    PlayerCharacter* GetPutOutPlayer() const { return mPutOutPlayer; }
+
 private:
     MatchState* mState = nullptr;
     RefPtr<BallNode> mBall;
@@ -79,4 +91,8 @@ private:
     int32_t mPlayMode = 0;
     bool mHasStadium = false;
     int mHomeRunsScored = 0;
+    int mHitsResolved = 0;
+    int mThrowComments = 0;
+    int mPitchComments = 0;
+    PlayerCharacter* mPutOutPlayer = nullptr;
 };

@@ -18,7 +18,7 @@ namespace {
 
 class FakeRole : public PlayerRole {
 public:
-    void ResetPose(uint32_t arg) override { ++resets; lastReset = arg; }
+    void ResetPose(float arg) override { ++resets; lastReset = static_cast<uint32_t>(arg); }
     uint8_t IsActionFlagged(int32_t action) override { return action == flaggedAction; }
     void OnGesture(int32_t id, int32_t previous) override { starts.push_back({id, previous}); }
     void Update(float, float, MatchState*, int32_t action, float* animationDt, uGesture*) override {

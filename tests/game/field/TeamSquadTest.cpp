@@ -644,6 +644,74 @@ TEST_F(TeamSquadTest, ThrowsNameTheReceiverAndAThrowToOneselfGoesToTheCoverPartn
     EXPECT_EQ(squad->GetFieldingRole(0)->GetTarget(), Vec3(0, 0, 14.0f));
 }
 
+// The squad with the positions' own roles, run on a fixed step.
+class RealRolesSquadTest : public TeamSquadTest {
+protected:
+    void SetUp() override {
+        TeamSquadTest::SetUp();
+        TeamSquad::SetRoleMakers(nullptr, nullptr);
+        // The playing area the running steps keep to.
+        match->mPlayingAreaRadius = PlayManager::GROUND_RULE_DISTANCE;
+        match->mPlayingAreaNearestDepth = PlayManager::NEAREST_DEPTH;
+        match->mPlayingAreaApex = Vec3(0.0f, 0.0f, -1.0f);
+    }
+    void Run(TeamSquad* squad, float seconds) {
+        for (float end = time + seconds; time < end;) {
+            time += 0.05f;
+            match->mTime = time;
+            match->mFrameDelta = 0.05f;
+            squad->Update(time, 0.05f, match);
+        }
+    }
+    static float Distance(PlayerCharacter* c, const Vec3& p) {
+        Vec3 at;
+        c->GetPosition(at);
+        at.y = p.y;
+        return (at - p).Length();
+    }
+    float time = 1.0f;
+};
+
+TEST_F(RealRolesSquadTest, FieldersTakeTheirSpotsAndTheChaserRunsToTheBall) {
+    TeamSquad* squad = MakeSquad(1);
+    TeamSquad* batters = MakeSquad(1);
+    match->SetTeams(squad, batters);
+    const int32_t partners[10] = {-1, -1, 0, 5, 0, -1, -1, -1, -1, -1};
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_NE(squad->GetFieldingRole(i), nullptr) << i;
+        EXPECT_EQ(squad->GetFieldingRole(i)->mCoverPartner, partners[i]) << i;
+    }
+    squad->SetBatting(0, match);
+    batters->SetBatting(1, match);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(squad->GetCharacter(i)->GetRole(), squad->GetFieldingRole(i)) << i;
+    match->SetTimeOut(1);
+    squad->TakeField(time, 0.05f, match);
+    Run(squad, 25.0f);
+    EXPECT_TRUE(squad->AllPlayersSettled());
+    for (int i = 0; i < 10; ++i)
+        EXPECT_LT(Distance(squad->GetCharacter(i), squad->GetFieldingRole(i)->GetStandingPoint()), 1.5f) << i;
+
+    // A ball to deep left centre: only an outfielder may take it, and he runs for it.
+    match->SetTimeOut(0);
+    match->mPlayStartTime = time;
+    match->mHitTime = time + 0.01f;
+    match->SetBallStatus(BALL_IN_FLIGHT);
+    match->SetBallTarget(25.0f, 0.0f, 70.0f);
+    RefPtr<BallNode> ball = new BallNode;  // high over its landing point
+    ball->SetTranslate(Vec3(24.0f, 20.0f, 68.0f));
+    ball->Update(0.0f);
+    match->SetBall(ball);
+    squad->OnBallHit(time, 0.05f, match);
+    const int32_t chaser = match->mActivePosition;
+    ASSERT_GE(chaser, 6);
+    EXPECT_EQ(chaser, 7);
+    const Vec3 target(25.0f, 0.0f, 70.0f);
+    const float before = Distance(squad->GetCharacter(chaser), target);
+    Run(squad, 2.0f);
+    EXPECT_LT(Distance(squad->GetCharacter(chaser), target), before - 4.0f);
+    match->SetBall(nullptr);
+}
+
 }  // namespace
 
 #include "framework/nixJoyStick.h"

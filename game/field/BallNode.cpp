@@ -98,21 +98,18 @@ void BallNode::Throw(const Vec3& from, const Vec3& to, float speed, const Mat3& 
     if (!mBody) return;
     Vec3 velocity;
     LaunchVelocityForSpeed(from, to, speed, velocity, flightTime, largestAngleDegrees);
-    SetTranslate(from);
-    mBody->Reset();
-    mBody->SetVelocity(velocity);
-    mBody->SetSpinLimit(1.0f);
-    mBody->SetSpin(spin);
-    mBody->SetDrag(0.0f);
-    SetRotate(spin);
-    mContactReported = 0;
-    Update(0.0f);
+    LaunchWithoutDrag(from, velocity, spin);
 }
 
 void BallNode::Pitch(const Vec3& from, const Vec3& to, float angleDegrees, const Mat3& spin, float& flightTime) {
     if (!mBody) return;
     Vec3 velocity;
     LaunchVelocityForAngle(from, to, angleDegrees, velocity, flightTime);
+    LaunchWithoutDrag(from, velocity, spin);
+}
+
+// Throws and pitches fly without drag, turned by their spin, from a fresh flight.
+void BallNode::LaunchWithoutDrag(const Vec3& from, const Vec3& velocity, const Mat3& spin) {
     SetTranslate(from);
     mBody->Reset();
     mBody->SetVelocity(velocity);

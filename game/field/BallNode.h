@@ -60,6 +60,7 @@ public:
     static bool OnContact(nixRigidBody* body, const char* name, uint32_t user);
 
 private:
+    void LaunchWithoutDrag(const Vec3& from, const Vec3& velocity, const Mat3& spin);
     uint8_t mContactReported = 0;
     RefPtr<nixRigidBody> mBody;
     RefPtr<nix3DMaxModel> mModel;

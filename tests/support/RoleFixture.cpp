@@ -85,7 +85,7 @@ void RoleFixture::MakeFigures(std::initializer_list<int32_t> positions, bool hum
         ground = physics_fixtures::Wrap(physics_fixtures::MakeGround(150.0f), "FieldPhysics");
         physics->AddWall(ground, StadiumGround::HORIZONTAL, StadiumGround::VERTICAL, StadiumGround::SPIN, true,
                          &StadiumGround::OnContact, 0);
-        manager = std::make_unique<PlayManager>(0, true);
+        manager = std::make_unique<PlayManager>(playMode, true);
         ASSERT_EQ(manager->SetupField(physics), 0);
         const Vec3 points[5] = {OffenseRole::FIRST, OffenseRole::SECOND, OffenseRole::THIRD, {0, 0, 0}, {0, 0, 16.0f}};
         manager->SetStadiumPoints(points, {0.0f, 0.0f, -2.0f});

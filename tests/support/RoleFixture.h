@@ -83,6 +83,7 @@ protected:
 
     PlayerData data;
     bool flyBall = true;  // the rigid-body step runs in Frame while nobody holds the ball
+    int32_t playMode = 0; // of the play manager MakeFigures sets up
     TestSquad squad;
     std::vector<RefPtr<PlayerCharacter>> made;
     std::unique_ptr<FakeDataFiles> ballFiles;

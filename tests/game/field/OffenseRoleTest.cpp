@@ -245,3 +245,99 @@ TEST_F(Offense, AStruckOutBatterIsPutOutWhenHisStrikeOutClipIsOver) {
 }
 
 }  // namespace
+
+namespace {
+
+class HumanBatter : public Offense {
+protected:
+    // The pitch of the bat-contact tests, in the air at 10 s; the batter at the box centre.
+    OffenseRole* Up() {
+        MakeFigures({2}, true);
+        PlayerCharacter* f = At(2);
+        f->SetBatting(1, match);
+        f->PrepareToBat(9.0f);
+        f->SetTranslate({0.36f, 0.0f, 0.35f});
+        static_cast<NiAVObject*>(f)->Update(0.0f);
+        match->mBatter = f;
+        match->mBatterIndex = 2;
+        match->SetBallStatus(BALL_PITCHED);
+        match->mPitchTime = match->mPitchReleaseTime = 10.0f;
+        match->mPitchStart = {0.0f, 1.0f, 16.0f};
+        match->mPitchSpeed = 20.0f;
+        flyBall = false;
+        PlaceBall({0.0f, 1.0f, 10.0f});
+        match->GetBall()->SetVelocity({0.0f, 0.0f, -20.0f});
+        return static_cast<OffenseRole*>(f->GetOffenseRole());
+    }
+    // Loads and swings at the optimal time, then plays frames until the contact or 1 s.
+    float Swing(float& t) {
+        PlayerCharacter* f = At(2);
+        t = 10.0f;
+        f->SwingPress(t, STEP, match);
+        EXPECT_EQ(f->GetSequenceId(), 1);
+        const float optimal = f->GetOptimalSwingTime(match);
+        RunUntil(t, 1.0f, [&] { return t + STEP >= optimal; }, {f});
+        t += STEP;
+        f->SwingRelease(t, STEP, match);
+        EXPECT_EQ(f->GetSequenceId(), 2);
+        EXPECT_EQ(match->mSwingTime, t);
+        const float swing = t;
+        RunUntil(t, 1.0f, [&] { return match->mHitTime > 0.0f; }, {f});
+        return swing;
+    }
+};
+
+TEST_F(HumanBatter, AHitStartsTheBatterRunningToFirst) {
+    OffenseRole* role = Up();
+    PlayerCharacter* f = At(2);
+    match->mHitTime = -1.0f;
+    float t = 0.0f;
+    const float swing = Swing(t);
+    ASSERT_GT(match->mHitTime, 0.0f);
+    // Tested from the first frame after the swing plus its window.
+    EXPECT_GT(t, swing + f->GetSwingWindow());
+    EXPECT_LE(t, swing + f->GetSwingWindow() + STEP + 1e-4f);
+    EXPECT_EQ(manager->GetHitsResolved(), 1);
+    EXPECT_EQ(role->mState, RUNNING);
+    EXPECT_EQ(role->mBaseValue, 0);
+    EXPECT_EQ(match->mBatter, nullptr);
+    EXPECT_EQ(match->mBatterIndex, -1);
+    EXPECT_GT(match->mHitSpeed, 0.0f);
+    // The bat is dropped and he runs for first.
+    RunUntil(t, 4.0f, [&] { return f->GetSequenceId() == 5; }, {f});
+    ASSERT_EQ(f->GetSequenceId(), 5);
+    const float before = FootDistance2(f, OffenseRole::FIRST);
+    RunUntil(t, 0.5f, [] { return false; }, {f});
+    EXPECT_LT(FootDistance2(f, OffenseRole::FIRST), before);
+}
+
+class DerbyBatter : public HumanBatter {
+protected:
+    DerbyBatter() { playMode = PlayManager::PLAY_DERBY; }
+};
+
+TEST_F(DerbyBatter, AHitDoesNotStartTheBatterRunning) {
+    OffenseRole* role = Up();
+    match->mHitTime = -1.0f;
+    float t = 0.0f;
+    Swing(t);
+    ASSERT_GT(match->mHitTime, 0.0f);
+    EXPECT_EQ(manager->GetHitsResolved(), 1);
+    EXPECT_EQ(role->mState, AT_BAT);
+    EXPECT_EQ(match->mBatter, At(2));
+}
+
+TEST_F(HumanBatter, AMissedSwingGoesBackToTheStance) {
+    OffenseRole* role = Up();
+    PlayerCharacter* f = At(2);
+    float t = 10.0f;
+    f->SwingPress(t, STEP, match);
+    t += STEP;
+    f->SwingRelease(t, STEP, match);  // far too early
+    RunUntil(t, 4.0f, [&] { return f->GetSequenceId() == 0; }, {f});
+    EXPECT_EQ(f->GetSequenceId(), 0);
+    EXPECT_EQ(match->mSwingResult, 1);
+    EXPECT_EQ(role->mState, AT_BAT);
+}
+
+}  // namespace

@@ -443,6 +443,7 @@ void TeamSquad::ChooseBallChaser(float t, float dt, int32_t firstCandidate, cons
             role->SetTarget(p.x, p.y, p.z);
             role->SetMode(GET_READY);
             role->ToNeutral(t, dt);
+            role->mMoveInputEnabled = 1;
         }
     }
     CoverBases(t, dt, match, winner, backup);
@@ -645,13 +646,13 @@ void TeamSquad::Command(uint32_t code, float t, float dt) {
         case 3: ThrowByCommand(1, t, dt, match); break;
         case 4: ThrowByCommand(2, t, dt, match); break;
         case 5:
-            if (batter && batter->GetRole()) batter->GetRole()->SwingPress(t, dt, match);
+            if (batter) batter->SwingPress(t, dt, match);
             break;
         case 6:
-            if (batter && batter->GetRole()) batter->GetRole()->SwingRelease(t, dt, match);
+            if (batter) batter->SwingRelease(t, dt, match);
             break;
         case 8:
-            if (mayPitch && mCharacters[0] && mCharacters[0]->GetRole()) mCharacters[0]->GetRole()->StartPitch(t, dt, match);
+            if (mayPitch && mCharacters[0]) mCharacters[0]->StartPitch(t, dt, match);
             break;
         case 18:
         case 21:
@@ -680,8 +681,8 @@ void TeamSquad::Command(uint32_t code, float t, float dt) {
             if (mPlayManager) mPlayManager->ResetPlay(t, dt);
             break;
         default:
-            if (code >= 9 && code <= 17 && mayPitch && mCharacters[0] && mCharacters[0]->GetRole())
-                mCharacters[0]->GetRole()->SelectPitch(kPitchKinds[code - 9], t, dt, match);
+            if (code >= 9 && code <= 17 && mayPitch && mCharacters[0])
+                mCharacters[0]->SelectPitch(kPitchKinds[code - 9], t, dt, match);
             break;
     }
 }

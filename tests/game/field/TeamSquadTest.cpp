@@ -280,6 +280,7 @@ TEST_F(TeamSquadTest, TheChasersNearestPartnerBacksHimUpAndTheOthersCoverTheirBa
     // The shortstop chased before: he goes back to his spot.
     match->mActivePosition = 5;
     squad->GetFieldingRole(5)->SetMode(CATCH_BALL);
+    squad->GetFieldingRole(5)->mMoveInputEnabled = 0;
     match->SetBallTarget(-12.0f, 0.0f, 62.0f);
     squad->OnBallHit(3.0f, 0.05f, match);
 
@@ -298,6 +299,7 @@ TEST_F(TeamSquadTest, TheChasersNearestPartnerBacksHimUpAndTheOthersCoverTheirBa
 
     EXPECT_EQ(squad->GetFieldingRole(5)->GetMode(), GET_READY);
     EXPECT_EQ(squad->GetFieldingRole(5)->GetTarget(), squad->GetFieldingRole(5)->GetStandingPoint());
+    EXPECT_EQ(squad->GetFieldingRole(5)->mMoveInputEnabled, 1);
     for (int i = 0; i < 10; ++i) {
         const auto& covers = Role(squad->GetFieldingRole(i))->covers;
         if (i == 8 || i == 9) {

@@ -7,6 +7,8 @@
 #include "game/data/RecordStream.h"
 #include "game/field/BallNode.h"
 #include "game/field/FieldServices.h"
+#include "game/field/PlayerCharacter.h"
+#include "game/field/TeamSquad.h"
 #include "game/match/PlayManager.h"
 
 MatchState::MatchState() { AddInningRecord(1); }
@@ -148,9 +150,21 @@ void MatchState::SetBallGrounded(bool touched) {
     if (mPlayManager) mPlayManager->ScoreHomeRun();
 }
 
-void MatchState::SetTeams(NiObject* squad0, NiObject* squad1) {
+void MatchState::SetTeams(TeamSquad* squad0, TeamSquad* squad1) {
     mTeams[0] = squad0;
     mTeams[1] = squad1;
+}
+
+void MatchState::CarryBall() {
+    if (!mBallHolder) return;
+    Vec3 hand;
+    mBallHolder->GetThrowHandPosition(hand);
+    if (mPlayManager) {
+        mPlayManager->SetBallPosition(hand.x, hand.y, hand.z);
+    } else if (mBall) {
+        mBall->SetTranslate(hand);
+        mBall->Update(0.0f);
+    }
 }
 
 bool MatchState::Save(std::ostream& out) const {

@@ -22,6 +22,7 @@
 class BallNode;
 class PlayManager;
 class PlayerCharacter;
+class TeamSquad;
 
 enum BallStatus : int32_t {
     BALL_UMP = 0,
@@ -144,8 +145,10 @@ public:
     void GetBallDirection(Vec3& out) const;
     // The ball reports its first ground contact of a flight with true; ResetHit clears with false.
     void SetBallGrounded(bool touched);
-    void SetTeams(NiObject* squad0, NiObject* squad1);
-    NiObject* GetTeam(int squad) const { return (squad == 0 || squad == 1) ? mTeams[squad].Get() : nullptr; }
+    void SetTeams(TeamSquad* squad0, TeamSquad* squad1);
+    TeamSquad* GetTeam(int squad) const { return (squad == 0 || squad == 1) ? mTeams[squad].Get() : nullptr; }
+    // Keeps the held ball in the holder's throwing hand; called every frame while play runs.
+    void CarryBall();
 
     // The 70-byte block of a saved game, little-endian. False at the first item the stream refuses;
     // nothing is written after it.
@@ -208,7 +211,7 @@ public:
     float mPlayingAreaRadius = 0.0f;
     Vec3 mPlayingAreaApex;
     float mPlayingAreaNearestDepth = 0.0f;
-    RefPtr<NiObject> mTeams[2];
+    RefPtr<TeamSquad> mTeams[2];
     uint8_t mGameOver = 0;
     uint8_t mFairBall = 0;
     uint8_t mCourtesyFoulUsed = 0;

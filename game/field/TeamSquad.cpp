@@ -211,8 +211,10 @@ void TeamSquad::Update(float t, float dt, MatchState* match) {
     if (mControls) mControls->Poll(t, dt);
     if (mBatting) {
         if (mRunnerCoordinator) mRunnerCoordinator->AssignRunners(t, dt, match);
-    } else if (match && match->mRechooseChaser) {
-        RechooseBallChaser(t, dt, match);
+    } else if (match) {
+        if (match->mRechooseChaser) RechooseBallChaser(t, dt, match);
+        // A computer fielder left holding the ball in a live play would stand with it for good.
+        UpdateHeldBallThrow(t, dt, match);
     }
     for (auto& c : mCharacters)
         if (c) c->Update(t, dt, match);
@@ -482,7 +484,7 @@ int32_t TeamSquad::ChooseThrowTarget(int32_t position, MatchState* match) {
     if (GetCharacter(position)) {
         BaseRunnerCoordinator* runners = nullptr;
         for (int side = 0; side < 2; ++side)
-            if (auto* squad = NiDynamicCast<TeamSquad>(match->GetTeam(side)); squad && squad->IsBatting())
+            if (auto* squad = match->GetTeam(side); squad && squad->IsBatting())
                 runners = squad->GetRunnerCoordinator();
         PlayerCharacter* lead = nullptr;
         int32_t n = 0;
@@ -563,6 +565,9 @@ bool TeamSquad::ThrowToPlayer(float t, float dt, int32_t thrower, int32_t receiv
 void TeamSquad::UpdateHeldBallThrow(float t, float dt, MatchState* match) {
     if (!mComputerControlled || match->IsTimeOut()) return;
     PlayerCharacter* holder = match->GetBallHolder();
+    // A throw already asked for is under way: asking again would keep the thrower as the active
+    // fielder until the ball leaves his hand.
+    if (!holder || holder->IsThrowRequested()) return;
     for (int i = 1; i < PLAYERS; ++i)
         if (holder && mCharacters[i] == holder && mFieldingRoles[i]) {
             ChooseThrowTarget(i, match);

@@ -64,6 +64,13 @@ void PlayManager::UpdateBall(float time, float dt) {
     if (mLandingMarker && !mState->IsTimeOut()) mLandingMarker->Spin(time, dt, mState);
 }
 
+void PlayManager::UpdateFrame(float time, float dt) {
+    for (int side = 0; side < 2; ++side)
+        if (TeamSquad* squad = mState->GetTeam(side)) squad->Update(time, dt, mState);
+    UpdateBall(time, dt);
+    mState->CarryBall();
+}
+
 void PlayManager::SetActivePlayer(bool show) {
     // The active-player marker belongs to the match flow; nothing here draws one yet.
 }
@@ -122,7 +129,7 @@ void PlayManager::SetPhase(int32_t phase, float time, uint8_t flag) {
         mState->mPlayStartTime = time;
     }
     for (int side = 0; side < 2; ++side)
-        if (auto* squad = NiDynamicCast<TeamSquad>(mState->GetTeam(side))) squad->SetPlayPhase(phase, time, mState);
+        if (auto* squad = mState->GetTeam(side)) squad->SetPlayPhase(phase, time, mState);
 }
 
 void PlayManager::ResetPlay(float time, float dt) {
@@ -133,16 +140,31 @@ void PlayManager::ResetPlay(float time, float dt) {
     mState->mTargetBase = -1;
     mState->mThrowReceiver = nullptr;
     for (int side = 0; side < 2; ++side)
-        if (auto* squad = NiDynamicCast<TeamSquad>(mState->GetTeam(side)))
+        if (auto* squad = mState->GetTeam(side))
             for (int i = 0; i < TeamSquad::PLAYERS; ++i)
                 if (PlayerCharacter* c = squad->GetCharacter(i)) c->SetThrowRequested(0);
+    // The ball stops wherever it was and is the pitcher's again, ready for the next pitch.
+    if (TeamSquad* fielding = mState->GetTeam(1 - GetBattingSide()); fielding && fielding->GetCharacter(PITCHER)) {
+        if (mBall && mBall->GetRigidBody()) mBall->GetRigidBody()->Reset();
+        // Held, not handed over as to a steered fielder: the pitcher keeps walking back on his own.
+        mState->SetBallHolder(fielding->GetCharacter(PITCHER));
+        mState->SetBallStatus(BALL_PITCHER);
+        mState->CarryBall();
+    }
     SetPhase(1, time);
 }
 
 bool PlayManager::ResolveHit(float time, float dt) {
-    (void)time, (void)dt;
     ++mHitsResolved;
     mState->SetBallStatus(BALL_IN_FLIGHT);
+    // The fielders run for where the ball will come down.
+    if (mBall) {
+        Vec3 landing;
+        mBall->PredictLanding(landing);
+        mState->SetBallTarget(landing.x, 0.0f, landing.z);
+    }
+    for (int side = 0; side < 2; ++side)
+        if (TeamSquad* squad = mState->GetTeam(side)) squad->OnBallHit(time, dt, mState);
     return true;
 }
 

@@ -44,6 +44,9 @@ public:
     // ball is dead, held, just pitched or slower than 1 m/s, and shown 0.15 s after it flies again;
     // the landing marker spins while play runs.
     void UpdateBall(float time, float dt);
+    // One match frame on the field: squad 0, then squad 1, then the ball, which a holder then
+    // carries in his hand. The game session has written the frame's time into the match state.
+    void UpdateFrame(float time, float dt);
 
     void SetActivePlayer(bool show);
     void SetBallPosition(float x, float y, float z);
@@ -63,13 +66,15 @@ public:
     // Phase 0 a live play, 1 dead time: the match state's time-out, the markers, the base times and
     // both squads' play phase.
     void SetPhase(int32_t phase, float time, uint8_t flag = 0);
-    // The human player's reset: the play ends at once and play goes dead.
+    // The human player's reset: the play ends at once, the pitcher of the fielding squad holds the
+    // ball and play goes dead.
     void ResetPlay(float time, float dt);
     // Acts only on a home run; the banner, crowd and records of it belong to the match flow.
     void ScoreHomeRun();
     int GetHomeRunsScored() const { return mHomeRunsScored; }
 
-    // The roles' calls. In this form: the hit is accepted whenever the bat met the ball; a put-out
+    // The roles' calls. In this form: the hit is accepted whenever the bat met the ball, its landing
+    // point becomes the ball's target and both squads hear of it; a put-out
     // plays the player's out reaction, clears the batter, counts the out and allows the next pitch;
     // the comments count the calls (the announcer is not part of this form).
     bool ResolveHit(float time, float dt);

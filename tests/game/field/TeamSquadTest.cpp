@@ -820,3 +820,69 @@ TEST_F(HumanSquadTest, ArrowsSteerTheActiveFielderOnlyAndTheReleaseStopsHim) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RealRolesSquadTest, AComputerFielderHoldingTheBallInALivePlayThrowsWithinTheSquadsFrame) {
+    for (uint8_t computer : {uint8_t(1), uint8_t(0)}) {
+        SCOPED_TRACE(int(computer));
+        TeamSquad* squad = MakeSquad(computer);
+        TeamSquad* batters = MakeSquad(1);
+        match->SetTeams(squad, batters);
+        squad->SetBatting(0, match);
+        batters->SetBatting(1, match);
+        match->SetTimeOut(0);
+        match->mThrowReceiver = nullptr;
+        PlayerCharacter* holder = squad->GetCharacter(LEFT_FIELD);
+        Place(holder, Vec3(20.0f, 0.0f, 60.0f));
+        match->SetBallHolder(holder);
+        match->SetBallStatus(BALL_CAUGHT);
+        Run(squad, 0.05f);
+        if (computer) {
+            // No runner: the throw goes to second base, to whoever covers it.
+            EXPECT_EQ(holder->IsThrowRequested(), 1);
+            ASSERT_NE(match->mThrowReceiver, nullptr);
+            EXPECT_TRUE(match->mThrowReceiver == squad->GetCharacter(SECOND_BASEMAN) ||
+                        match->mThrowReceiver == squad->GetCharacter(SHORTSTOP));
+            EXPECT_EQ(match->GetBallStatus(), BALL_THROW_TO_PERSON);
+        } else {
+            // A person steers this fielder: he throws when told to.
+            EXPECT_EQ(holder->IsThrowRequested(), 0);
+            EXPECT_EQ(match->mThrowReceiver, nullptr);
+            EXPECT_EQ(match->GetBallStatus(), BALL_CAUGHT);
+        }
+        match->SetTeams(nullptr, nullptr);
+    }
+}
+
+TEST_F(RealRolesSquadTest, AResetEndsThePlayWithTheBallInTheFieldingPitchersHand) {
+    TeamSquad* home = MakeSquad(1);
+    TeamSquad* visitors = MakeSquad(1);
+    match->SetTeams(home, visitors);
+    home->SetBatting(0, match);
+    visitors->SetBatting(1, match);
+    for (int32_t half : {0, 1}) {
+        SCOPED_TRACE(half);
+        TeamSquad* fielding = half == 0 ? home : visitors;
+        match->mHalf = half;
+        match->SetTimeOut(0);
+        match->SetPlayState(FAIR_BALL);
+        match->mThrowBase = 2;
+        match->mTargetBase = 1;
+        match->SetBallHolder(fielding->GetCharacter(RIGHT_FIELD));
+        match->SetBallStatus(BALL_CAUGHT);
+        match->mThrowReceiver = fielding->GetCharacter(SHORTSTOP);
+        fielding->GetCharacter(RIGHT_FIELD)->SetThrowRequested(1);
+        manager.ResetPlay(time, 0.05f);
+        EXPECT_EQ(match->GetBallHolder(), fielding->GetCharacter(PITCHER));
+        EXPECT_EQ(match->GetBallStatus(), BALL_PITCHER);
+        EXPECT_TRUE(match->IsTimeOut());
+        EXPECT_EQ(match->GetPlayState(), NO_HIT_STATE);
+        EXPECT_EQ(match->mThrowBase, 7);
+        EXPECT_EQ(match->mTargetBase, -1);
+        EXPECT_EQ(match->mThrowReceiver, nullptr);
+        EXPECT_EQ(fielding->GetCharacter(RIGHT_FIELD)->IsThrowRequested(), 0);
+    }
+}
+
+}  // namespace

@@ -30,8 +30,9 @@
 namespace {
 
 constexpr float STEP = 0.05f;
-constexpr uint32_t SEED = 2;
+constexpr uint32_t SEED = 7;
 constexpr int MAX_PITCHES = 40;
+constexpr float PITCH_LIMIT = 20.0f;  // match seconds from live play to the pitch
 constexpr float PLAY_LIMIT = 30.0f;  // match seconds a play may take before it counts as stalled
 
 struct Outcome {
@@ -145,8 +146,9 @@ public:
         manager->SetPhase(0, time);
         const float start = time;
         ++out.pitches;
-        // The pitcher winds up on his own once play is live.
-        if (!Run(10.0f, [&] { return match->mPitchReleaseTime >= start; })) {
+        // The pitcher winds up on his own once play is live: a fidget to finish, his reaction time
+        // (up to 4 s) and the pitch time he then picks (up to 4 s more).
+        if (!Run(PITCH_LIMIT, [&] { return match->mPitchReleaseTime >= start; })) {
             out.stalled = true;
             Event("no pitch");
             return false;
@@ -158,6 +160,8 @@ public:
             if (match->mSwingResult == 1) ++out.swings, ++out.misses, Event("miss");
             EndPlay();
             Run(3.0f, [] { return false; });
+            // The pitch is judged: the batter steps in again for the next one.
+            if (match->mBatter) match->mBatter->PrepareToBat(time);
             match->mPitchAllowed = 1;
             return false;
         }
@@ -260,6 +264,8 @@ TEST_F(PlayIntegrationTest, ComputerSquadsPitchSwingHitFieldAndEndThePlayAtABase
     EXPECT_TRUE(first.caughtOrPickedUp);
     EXPECT_TRUE(first.hitPlayEnded);
     EXPECT_GE(first.endBase, 0);
+    // With this seed the fielder who takes the ball throws it on to the base.
+    EXPECT_TRUE(first.thrown);
     // The ball's states in a sensible order: ready, pitched, in flight after the hit, then caught.
     const auto& seen = first.statuses;
     const size_t ready = IndexOf(seen, BALL_PITCHER_READY), pitched = IndexOf(seen, BALL_PITCHED);

@@ -53,6 +53,7 @@ bool Finite(const Vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && 
 class Game {
 public:
     explicit Game(uint32_t seed) {
+        LoadAnimationLibrary(nullptr, nullptr);
         gRandom.SetState(seed);
         FieldServices& services = GetFieldServices();
         services = FieldServices{};
@@ -220,6 +221,9 @@ public:
         return out;
     }
 
+    // Each game opens the player data afresh: the ball's files take over the data road once the
+    // figures are made, and a later game's figures must find theirs again.
+    PlayerData data;
     std::unique_ptr<FakeDataFiles> ballFiles;
     nixTextureCache textures;
     RefPtr<nixRigidBodyManager> physics = new nixRigidBodyManager;
@@ -237,10 +241,8 @@ public:
 class PlayIntegrationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        LoadAnimationLibrary(nullptr, nullptr);
         TeamSquad::SetRoleMakers(nullptr, nullptr);
     }
-    PlayerData data;
 };
 
 size_t IndexOf(const std::vector<BallStatus>& seen, BallStatus s) {

@@ -156,6 +156,8 @@ TEST_F(NiA3dSoundSystemTest, ListenerPlacedAtACameraHearsFromItsPositionAndFacin
     holder->SetRotate(Mat3::RotationX(1.1f));
     holder->SetScale(2.0f);
     NiA3dListener* listener = Sys()->GetListener();
+    // The listener is the one of the whole run: a game scene made earlier leaves its own vectors on it.
+    listener->SetOrientation(Vec3::UNIT_X, Vec3::UNIT_Y);
     holder->AttachChild(listener);
     rig->Update(0.0f);
     holder->Update(0.0f);

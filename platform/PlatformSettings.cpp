@@ -1,6 +1,7 @@
 #include "platform/PlatformSettings.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -64,10 +65,39 @@ static bool Unescape(const std::string& text, std::string* out) {
 
 // Reads the key file. Answers false when it is missing; a damaged file is moved aside, reported,
 // and read as an empty key so that defaults take its place.
+// The last good reading of each key file, kept while the file stays the same one: every value read
+// would otherwise open and parse the file again, and the game reads volumes each time a sound plays.
+struct KeySnapshot {
+    struct stat status;
+    ValueMap values;
+};
+
+static bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+static std::map<std::string, KeySnapshot>& Snapshots() {
+    static std::map<std::string, KeySnapshot> snapshots;
+    return snapshots;
+}
+
 static bool ReadKey(const std::string& path, ValueMap* values, bool* readable) {
     values->clear();
     *readable = true;
     std::error_code ec;
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0) {
+        Snapshots().erase(path);
+        if (errno == ENOENT || errno == ENOTDIR) return false;
+    } else if (auto it = Snapshots().find(path); it != Snapshots().end()) {
+        if (SameFile(it->second.status, status)) {
+            *values = it->second.values;
+            return true;
+        }
+        Snapshots().erase(it);
+    }
     if (!fs::exists(path, ec)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -95,6 +125,7 @@ static bool ReadKey(const std::string& path, ValueMap* values, bool* readable) {
         values->clear();
         return false;
     }
+    if (::stat(path.c_str(), &status) == 0) Snapshots()[path] = KeySnapshot{status, *values};
     return true;
 }
 

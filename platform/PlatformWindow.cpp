@@ -7,6 +7,7 @@
 #include <cmath>
 #include <deque>
 
+#include "platform/PlatformClock.h"
 #include "platform/PlatformEvents.h"
 #include "platform/PlatformRenderer.h"
 #include "platform/PlatformWindowSDL.h"
@@ -23,6 +24,9 @@ static std::deque<PlatformMessage>& Queue() {
 
 // The window that receives translated events and whose size maps the pointer; the game has one.
 static PlatformWindow* sMainWindow = nullptr;
+static uint32_t sExposures = 0;
+
+uint32_t PlatformWindowExposures() { return sExposures; }
 static int sCursorX = 0, sCursorY = 0;
 
 // ---------------------------------------------------------------------------------------------
@@ -51,6 +55,17 @@ bool PlatformPeekMessage(PlatformMessage* out) {
     *out = Queue().front();
     Queue().pop_front();
     return true;
+}
+
+bool PlatformWaitMessage(int timeoutMs) {
+    if (PlatformMessageWaiting()) return true;
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        PlatformSleep(uint32_t(timeoutMs));
+        return false;
+    }
+    // Without an event to fill, SDL leaves the event in its queue for the pump.
+    if (!SDL_WaitEventTimeout(nullptr, timeoutMs)) return false;
+    return PlatformMessageWaiting();
 }
 
 void PlatformPostMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -215,6 +230,16 @@ void PlatformTranslateEvent(const SDL_Event& e, HWND window, std::vector<Platfor
         }
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    ++sExposures;
+                    break;
+                default:
+                    break;
+            }
+            switch (e.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED: out.push_back({window, WM_ACTIVATEAPP, 1, 0}); break;
                 case SDL_WINDOWEVENT_FOCUS_LOST: out.push_back({window, WM_ACTIVATEAPP, 0, 0}); break;
                 case SDL_WINDOWEVENT_EXPOSED: out.push_back({window, WM_PAINT, 0, 0}); break;
@@ -282,6 +307,8 @@ void PlatformWindow::SetTitle(const char* title) {
 void PlatformWindow::Show() { SDL_ShowWindow(mImpl->window); }
 void PlatformWindow::Hide() { SDL_HideWindow(mImpl->window); }
 bool PlatformWindow::IsVisible() const { return SDL_GetWindowFlags(mImpl->window) & SDL_WINDOW_SHOWN; }
+
+bool PlatformWindow::IsMinimized() const { return SDL_GetWindowFlags(mImpl->window) & SDL_WINDOW_MINIMIZED; }
 
 void PlatformWindow::SetFullscreen(bool fullscreen, int width, int height) {
     if (fullscreen) {

@@ -517,6 +517,7 @@ NiGLRenderer* NiGLRenderer::Create(SDL_Window* window) {
         return nullptr;
     }
     SDL_GL_MakeCurrent(window, context);
+    PlatformKeepLoadedLibrariesUntilExit();
     NiGLRenderer* r = new NiGLRenderer;
     r->mImpl = std::make_unique<Impl>();
     Impl& g = *r->mImpl;

@@ -1,6 +1,8 @@
 #include "platform/PlatformWindow.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cstdio>
 #include <algorithm>
@@ -27,6 +29,15 @@ static PlatformWindow* sMainWindow = nullptr;
 static uint32_t sExposures = 0;
 
 uint32_t PlatformWindowExposures() { return sExposures; }
+
+void PlatformKeepLoadedLibrariesUntilExit() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) -> int {
+            if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
 static int sCursorX = 0, sCursorY = 0;
 
 // ---------------------------------------------------------------------------------------------
@@ -279,6 +290,8 @@ PlatformWindow* PlatformWindow::Create(const char* title, int width, int height,
         if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    // An OpenGL window has loaded the GL driver.
+    PlatformKeepLoadedLibrariesUntilExit();
     SDL_StartTextInput();
     auto* window = new PlatformWindow;
     window->mImpl = new Impl{sdl, started};

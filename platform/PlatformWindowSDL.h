@@ -20,3 +20,7 @@ uint32_t PlatformVirtualKeyFromSDL(int sdlKeycode);
 // Counts the times a window was exposed, resized, shown or restored: its contents must be drawn
 // again even when the picture did not change.
 uint32_t PlatformWindowExposures();
+// Keeps every library loaded now (the GL driver and what it brought in) loaded until the process
+// ends: unloading them at exit gains nothing, and their one-time allocations would then reach the
+// leak checker without a library name to tell them from ours.
+void PlatformKeepLoadedLibrariesUntilExit();

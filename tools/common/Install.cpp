@@ -4,7 +4,7 @@
 #include <string>
 
 #include "framework/nixRegistry.h"
-#include "shell/RevarazaApp.h"
+#include "game/data/GameSettings.h"
 
 std::filesystem::path DataFolder() {
     if (const char* dir = std::getenv("REVARAZA_DATA_DIR"); dir && *dir) return dir;
@@ -27,13 +27,13 @@ bool InstallValuesCurrent(const std::filesystem::path& folder) {
     char path[260] = {};
     int32_t complete = 0;
     // Reading a missing value stores its default, which is no install: the values are written next.
-    return RegGetString(RevarazaApp::REGISTRY_KEY, "InstPath", path, "") && path == InstallPathText(folder) &&
-           RegGetInt(RevarazaApp::REGISTRY_KEY, "InstallComplete", &complete, 0) && complete == 1;
+    return RegGetString(GameSettings::GetRegistryKey(), "InstPath", path, "") && path == InstallPathText(folder) &&
+           RegGetInt(GameSettings::GetRegistryKey(), "InstallComplete", &complete, 0) && complete == 1;
 }
 
 bool WriteInstallValues(const std::filesystem::path& folder) {
     std::string path = InstallPathText(folder);
-    bool ok = RegSetString(RevarazaApp::REGISTRY_KEY, "InstPath", path.c_str());
-    ok = RegSetInt(RevarazaApp::REGISTRY_KEY, "InstallComplete", 1) && ok;
+    bool ok = RegSetString(GameSettings::GetRegistryKey(), "InstPath", path.c_str());
+    ok = RegSetInt(GameSettings::GetRegistryKey(), "InstallComplete", 1) && ok;
     return ok;
 }

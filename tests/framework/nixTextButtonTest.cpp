@@ -133,7 +133,9 @@ TEST_F(TextButtonDraw, AResizedButtonDrawsItsStatesAtTheNewSize) {
         ASSERT_EQ(mRenderer->GetCalls().size(), 1u);
         EXPECT_EQ(mRenderer->GetCalls()[0].w, size.width);
         EXPECT_EQ(mRenderer->GetCalls()[0].h, size.height);
-        if (size.height > 30) EXPECT_TRUE(HasColor(image, nixTextButton::FOCUSED_TEXT_COLOR));
+        if (size.height > 30) {
+            EXPECT_TRUE(HasColor(image, nixTextButton::FOCUSED_TEXT_COLOR));
+        }
     }
 }
 

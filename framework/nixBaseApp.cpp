@@ -16,6 +16,7 @@
 #include "framework/nixRandom.h"
 #include "framework/uDBLoader.h"
 #include "platform/NiAction.h"
+#include "platform/PlatformClock.h"
 #include "platform/PlatformMessageBox.h"
 #include "platform/PlatformWindow.h"
 
@@ -136,13 +137,20 @@ double nixBaseApp::GetTime() const {
 }
 
 int nixBaseApp::Run() {
-    double last = 0.0, intervalStart = 0.0;
+    double last = 0.0, intervalStart = 0.0, nextFrame = 0.0;
     uint64_t frames = 0, intervalFrames = 0;
     WPARAM lastParam = 0;
     mStartTime = uint32_t(TimerMilliseconds());
     if (mQuit) return 0;
     while (!mQuit) {
         if (!PlatformMessageWaiting()) {
+            if (!IsDrawn()) {
+                // Nothing would be drawn: wait for a message instead of spinning, and keep the wait
+                // out of the next frame's step.
+                PlatformWaitMessage(IDLE_WAIT_MS);
+                last = nextFrame = GetTime();
+                continue;
+            }
             double t = GetTime();
             double dt = t - last;
             bool ok = Frame(t, dt, false);
@@ -155,6 +163,7 @@ int nixBaseApp::Run() {
             }
             last = end;
             ++frames;
+            PaceFrame(&nextFrame);
         } else {
             PlatformMessage m;
             while (PlatformPeekMessage(&m)) {
@@ -168,6 +177,20 @@ int nixBaseApp::Run() {
         }
     }
     return int(int64_t(lastParam));
+}
+
+bool nixBaseApp::IsDrawn() const {
+    if (!mActive) return false;
+    return !mWindow || (mWindow->IsVisible() && !mWindow->IsMinimized());
+}
+
+void nixBaseApp::PaceFrame(double* nextFrame) {
+    if (mRenderer && mRenderer->PresentWaitsForRefresh()) return;
+    double now = GetTime();
+    *nextFrame += 1.0 / MAX_FRAMES_PER_SECOND;
+    // A slow frame starts the schedule afresh rather than letting later frames rush to catch up.
+    if (*nextFrame < now - 1.0 / MAX_FRAMES_PER_SECOND) *nextFrame = now;
+    if (*nextFrame > now) PlatformSleep(uint32_t((*nextFrame - now) * 1000.0));
 }
 
 void nixBaseApp::PollMouseButtons() {

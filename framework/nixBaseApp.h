@@ -108,6 +108,13 @@ public:
     static LRESULT StaticWndProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam);
 
     bool IsActive() const { return mActive; }
+    // The loop draws only while the application is active and its window (when it has one) is
+    // shown and not minimised.
+    bool IsDrawn() const;
+    // Frames a second the loop holds to when presenting does not wait for the display.
+    static constexpr int MAX_FRAMES_PER_SECOND = 60;
+    // How long the loop waits for a message at a time while nothing is drawn.
+    static constexpr int IDLE_WAIT_MS = 100;
     bool IsWindowClassRegistered() const { return mWindowClassRegistered; }
     bool GetRendererOption() const { return mRendererOption; }
     nixDisplayMode* GetDisplayMode() const { return mDisplayMode; }
@@ -134,6 +141,8 @@ protected:
     void Destroy();
     void DestroyScreens();
     void PollMouseButtons();
+    // Sleeps until the next frame is due when presenting does not wait for the display.
+    void PaceFrame(double* nextFrame);
     // The two archive loaders, both with the install path as their loose-file folder.
     void CreateLoaders();
 

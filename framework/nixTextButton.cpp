@@ -45,7 +45,11 @@ bool nixTextButton::DrawState(State state) {
     int width = mRight - mLeft + 1, height = mBottom - mTop + 1;
     if (width <= 0 || height <= 0) return false;
 
-    if (!mRaw[NORMAL] || !mRaw[FOCUSED] || !mRaw[PRESSED]) {
+    // The state images are made at the button's size; a button resized since gets them anew, and
+    // the images of the other states drawn at the old size go with them.
+    bool sized = true;
+    for (auto& raw : mRaw) sized = sized && raw && raw->GetWidth() == width && raw->GetHeight() == height;
+    if (!sized) {
         for (auto& raw : mRaw) raw = new NiRawImageData(width, height, NiRawImageData::RGB24);
         for (auto& image : mImages) image = nullptr;
     }
@@ -109,7 +113,9 @@ void nixTextButton::Render(float, float) {
     NiRenderer* renderer = GetRenderer();
     if (!renderer || !mFont) return;
     State state = mPressed ? PRESSED : mFocused ? FOCUSED : NORMAL;
-    if (!mImages[state] && !DrawState(state)) return;
+    bool current = mImages[state] && mImages[state]->GetWidth() == mRight - mLeft + 1 &&
+                   mImages[state]->GetHeight() == mBottom - mTop + 1;
+    if (!current && !DrawState(state)) return;
     NiImage* image = mImages[state];
     renderer->Blit(image, 0, image->GetWidth(), 0, image->GetHeight(), mLeft, mTop, 1);
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/NiA3dSource.h"
 #include "platform/NiA3dWaveData.h"
@@ -105,10 +106,17 @@ bool NiA3dSoundSystem::Startup() {
     if (mDevice) return true;
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) {
+        // OpenAL's own error code says nothing useful here (it reports running out of memory when no
+        // backend offered a device), so the reason is told from the devices it can list.
         const char* drivers = std::getenv("ALSOFT_DRIVERS");
-        std::fprintf(stderr, "Sound: no sound device could be opened (OpenAL: %s%s%s).\n",
-                     alcGetString(nullptr, alcGetError(nullptr)), drivers ? "; ALSOFT_DRIVERS=" : "",
-                     drivers ? drivers : "");
+        const char* devices = alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT") == ALC_TRUE
+                                  ? alcGetString(nullptr, ALC_ALL_DEVICES_SPECIFIER)
+                                  : nullptr;
+        std::string reason = devices && *devices
+                                 ? std::string("the playback device \"") + devices + "\" is listed but cannot be opened"
+                                 : std::string("no sound system on this machine offers a playback device");
+        std::fprintf(stderr, "Sound: no sound device could be opened (%s%s%s).\n", reason.c_str(),
+                     drivers ? "; ALSOFT_DRIVERS=" : "", drivers ? drivers : "");
         return false;
     }
     ALCcontext* context = alcCreateContext(device, nullptr);

@@ -16,6 +16,7 @@
 #include "platform/NiLight.h"
 #include "platform/NiNode.h"
 #include "platform/NiScreenPolygon.h"
+#include "platform/PlatformWindowSDL.h"
 
 NI_IMPLEMENT_RTTI(NiGLRenderer, NiRenderer)
 
@@ -273,6 +274,11 @@ struct Mat4 {
 
 }  // namespace
 
+namespace {
+// A picture left unchanged is shown again after this many frames all the same.
+constexpr int kRefreshAfterSkips = 30;
+}  // namespace
+
 struct NiGLRenderer::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
@@ -281,6 +287,33 @@ struct NiGLRenderer::Impl {
     GLuint emptyVao = 0;
     GLuint samplers[3][4] = {};  // filter x clamp mode
     int uploads = 0;
+
+    // What the frame drew, so that a frame that draws the same picture as the one shown is not
+    // shown again (an idle screen then costs next to nothing). A frame's picture is known from its
+    // commands only when its first command covers the whole back buffer and it renders no scene.
+    struct FrameRecord {
+        uint64_t hash = 14695981039346656037ull;
+        int commands = 0;
+        bool covered = false;
+        bool scene = false;
+        void Add(const void* data, size_t size) {
+            auto* bytes = static_cast<const uint8_t*>(data);
+            for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+        }
+        template <class... T>
+        void Command(char kind, bool coversAll, const T&... values) {
+            if (commands++ == 0) covered = coversAll;
+            Add(&kind, 1);
+            (Add(&values, sizeof values), ...);
+        }
+    };
+    FrameRecord frame;
+    uint64_t shownHash = 0;
+    bool shownKnown = false;
+    int shownWidth = 0, shownHeight = 0;
+    uint32_t shownExposures = 0;
+    int skippedPresents = 0;
+    int presented = 0;
 
     struct Uniforms {
         GLint modelView, proj, normalMat, matAmbient, matDiffuse, matEmissive, matAlpha, ambientLight, lightCount,
@@ -629,6 +662,7 @@ NiGLRenderer* NiGLRenderer::Create(SDL_Window* window) {
         return nullptr;
     }
     SDL_GL_MakeCurrent(window, context);
+    PlatformKeepLoadedLibrariesUntilExit();
     NiGLRenderer* r = new NiGLRenderer;
     r->mImpl = std::make_unique<Impl>();
     Impl& g = *r->mImpl;
@@ -686,7 +720,16 @@ NiGLRenderer* NiGLRenderer::Create(SDL_Window* window) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
+    r->SetWaitForRefresh(true);
     return r;
+}
+
+void NiGLRenderer::SetWaitForRefresh(bool wait) {
+    SDL_GL_MakeCurrent(mImpl->window, mImpl->context);
+    mWaitsForRefresh = SDL_GL_SetSwapInterval(wait ? 1 : 0) == 0 && wait;
+    // A driver that refuses the interval can leave an error flag behind; later checks must not see it.
+    while (glGetError() != GL_NO_ERROR) {
+    }
 }
 
 NiGLRenderer::~NiGLRenderer() {
@@ -740,6 +783,7 @@ void NiGLRenderer::ClearViewport(const NiCamera* camera) {
     Impl& g = *mImpl;
     Rect r = ViewportRect(camera);
     if (r.r <= r.l || r.b <= r.t) return;
+    g.frame.Command('c', r.l == 0 && r.t == 0 && r.r == W && r.b == H, r, mBackground);
     glEnable(GL_SCISSOR_TEST);
     glScissor(r.l, H - r.b, r.r - r.l, r.b - r.t);
     glClearColor(mBackground.r, mBackground.g, mBackground.b, 1.0f);
@@ -754,6 +798,9 @@ void NiGLRenderer::FillRect(int left, int top, int right, int bottom, uint8_t r,
     right = std::min(right, W);
     bottom = std::min(bottom, H);
     if (right <= left || bottom <= top) return;
+    uint8_t color[3] = {r, g, b};
+    mImpl->frame.Command('f', left == 0 && top == 0 && right == W && bottom == H, Rect{left, top, right, bottom},
+                         color);
     glEnable(GL_SCISSOR_TEST);
     glScissor(left, H - bottom, right - left, bottom - top);
     glClearColor(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f);
@@ -778,6 +825,9 @@ void NiGLRenderer::Blit(NiImage* image, int left, int right, int top, int bottom
     Rect src{left, top, right, bottom};
     Impl::Texture* t = g.GetTexture(image, false, &src);
     if (!t) return;
+    const NiImage* identity = image;
+    g.frame.Command('b', flag != 1 && x == 0 && y == 0 && right - left == W && bottom - top == H, identity,
+                    image->GetChangeCount(), src, x, y, flag == 1, mTextureFilter);
     g.UseProgram(g.blitProgram);
     g.BindSampler(0);
     glUniform2i(g.blitOffset, left - x, top - y);
@@ -933,6 +983,8 @@ void NiGLRenderer::RenderScene(const NiCamera* camera, NiAVObject* scene) {
     if (!camera || !scene) return;
     Rect vp = ViewportRect(camera);
     if (vp.r <= vp.l || vp.b <= vp.t) return;
+    g.frame.scene = true;
+    g.frame.Command('s', false);
 
     Frame f;
     const NiTransform& cw = camera->GetWorldTransform();
@@ -1146,6 +1198,23 @@ void NiGLRenderer::Present() {
     Impl& g = *mImpl;
     int ww = 0, wh = 0;
     SDL_GL_GetDrawableSize(g.window, &ww, &wh);
+    Impl::FrameRecord drawn = g.frame;
+    g.frame = {};
+    bool known = drawn.covered && !drawn.scene;
+    uint32_t exposures = PlatformWindowExposures();
+    // The same picture again is not shown again; the window is still refreshed now and then, in
+    // case the window system lost its contents without telling.
+    if (known && g.shownKnown && drawn.hash == g.shownHash && ww == g.shownWidth && wh == g.shownHeight &&
+        exposures == g.shownExposures && ++g.skippedPresents < kRefreshAfterSkips) {
+        g.Purge();
+        return;
+    }
+    g.skippedPresents = 0;
+    g.shownKnown = known;
+    g.shownHash = drawn.hash;
+    g.shownWidth = ww;
+    g.shownHeight = wh;
+    g.shownExposures = exposures;
     if (ww > 0 && wh > 0) {
         // Largest 4:3 picture that fits, centred; the rest of the window stays black.
         int dw = ww, dh = ww * H / W;
@@ -1157,15 +1226,20 @@ void NiGLRenderer::Present() {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, g.fbo);
         glViewport(0, 0, ww, wh);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+        if (dw != ww || dh != wh) {
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
         glBlitFramebuffer(0, 0, W, H, dx, dy, dx + dw, dy + dh, GL_COLOR_BUFFER_BIT, dw == W ? GL_NEAREST : GL_LINEAR);
         SDL_GL_SwapWindow(g.window);
+        ++g.presented;
         glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
         glViewport(0, 0, W, H);
     }
     g.Purge();
 }
+
+int NiGLRenderer::GetPresentedFrameCount() const { return mImpl->presented; }
 
 bool NiGLRenderer::ReadBackBuffer(std::vector<uint8_t>& rgb) {
     std::vector<uint8_t> flipped(size_t(W) * H * 3);

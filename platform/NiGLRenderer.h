@@ -31,11 +31,19 @@ public:
     void Blit(NiImage* image, int left, int right, int top, int bottom, int x, int y, int flag) override;
     void FillRect(int left, int top, int right, int bottom, uint8_t r, uint8_t g, uint8_t b) override;
     void Present() override;
+    bool PresentWaitsForRefresh() const override { return mWaitsForRefresh; }
+    // Asks the driver to make Present wait for the display's refresh (the default) or not
+    // (benchmarks). A driver without the wait (a virtual X server) leaves PresentWaitsForRefresh false.
+    void SetWaitForRefresh(bool wait);
     bool ReadBackBuffer(std::vector<uint8_t>& rgb) override;
     uint32_t GetVideoMemory() const override { return mVideoMemory; }
     void SetTextureFilter(int mode) override;
     int GetTextureFilter() const { return mTextureFilter; }
 
+    // How many frames reached the window: a frame that draws the same picture as the one shown
+    // (the same commands from a clear or fill or opaque blit of the whole back buffer, no scene) is
+    // not shown again, except now and then.
+    int GetPresentedFrameCount() const;
     // How many times textures were uploaded since creation (tests watch re-uploads).
     int GetTextureUploadCount() const;
     // Waits until the GPU has finished every command (benchmarks).
@@ -49,4 +57,5 @@ private:
     NiColor mBackground;
     uint32_t mVideoMemory = 64u << 20;
     int mTextureFilter = 2;
+    bool mWaitsForRefresh = false;
 };

@@ -31,6 +31,8 @@ public:
     virtual void FillRect(int left, int top, int right, int bottom, uint8_t r, uint8_t g, uint8_t b) = 0;
     // Shows the back buffer.
     virtual void Present() = 0;
+    // True when Present waits for the display's refresh, so that a frame loop needs no pacing of its own.
+    virtual bool PresentWaitsForRefresh() const { return false; }
     // The back buffer's pixels, RGB 3 bytes a pixel, top row first.
     virtual bool ReadBackBuffer(std::vector<uint8_t>& rgb) = 0;
     // Video memory in bytes, as the game's texture-resolution choice reads it.

@@ -1,5 +1,7 @@
 #include "platform/NiStream.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -37,6 +39,29 @@ uint32_t ReadU32(const uint8_t* p) {
 }
 
 // The container's own sizes are checked before the parser sees them.
+// The JSON parser descends once per level of nesting: a description nested thousands deep would
+// overflow the stack, so the depth is measured first. No model of ours comes near the limit.
+constexpr int MAX_JSON_NESTING = 64;
+
+int JsonNesting(const uint8_t* text, size_t size) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < size; ++i) {
+        uint8_t c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 bool CheckContainer(const uint8_t* data, size_t size, std::string& error) {
     if (!data || size < 20) { error = "file too short for a model"; return false; }
     if (std::memcmp(data, "glTF", 4) != 0) { error = "not a model file (bad magic)"; return false; }
@@ -46,6 +71,7 @@ bool CheckContainer(const uint8_t* data, size_t size, std::string& error) {
     uint64_t jsonLen = ReadU32(data + 12);
     if (ReadU32(data + 16) != 0x4E4F534Au) { error = "model lacks its description chunk"; return false; }
     if (20 + jsonLen > total) { error = "model description past the end of the data"; return false; }
+    if (JsonNesting(data + 20, size_t(jsonLen)) > MAX_JSON_NESTING) { error = "model description nested too deeply"; return false; }
     uint64_t at = (20 + jsonLen + 3) & ~uint64_t(3);
     if (at + 8 <= total) {
         uint64_t binLen = ReadU32(data + at);
@@ -66,9 +92,12 @@ bool GetBool(const Value& v, const char* key, bool def) {
     if (m->IsNumber()) return m->GetNumberAsDouble() != 0.0;
     return def;
 }
+// A number outside the integer range reads as absent, like a wrong type.
 int GetInt(const Value& v, const char* key, int def) {
     const Value* m = Member(v, key);
-    return (m && m->IsNumber()) ? int(m->GetNumberAsDouble()) : def;
+    if (!m || !m->IsNumber()) return def;
+    double d = m->GetNumberAsDouble();
+    return d >= double(INT_MIN) && d <= double(INT_MAX) ? int(d) : def;
 }
 float GetFloat(const Value& v, const char* key, float def) {
     const Value* m = Member(v, key);

@@ -3,6 +3,7 @@
 #include <ctime>
 
 static PlatformClockSource sClockSource = nullptr;
+static PlatformSleepFunction sSleeper = nullptr;
 
 uint64_t PlatformMilliseconds() {
     if (sClockSource) return sClockSource();
@@ -12,3 +13,15 @@ uint64_t PlatformMilliseconds() {
 }
 
 void PlatformSetClockSource(PlatformClockSource source) { sClockSource = source; }
+
+void PlatformSleep(uint32_t milliseconds) {
+    if (sSleeper) {
+        sSleeper(milliseconds);
+        return;
+    }
+    timespec ts{time_t(milliseconds / 1000u), long(milliseconds % 1000u) * 1000000L};
+    while (nanosleep(&ts, &ts) != 0) {
+    }
+}
+
+void PlatformSetSleepFunction(PlatformSleepFunction sleeper) { sSleeper = sleeper; }

@@ -69,6 +69,8 @@ using PlatformWindowProc = LRESULT (*)(HWND window, uint32_t message, WPARAM wPa
 // Takes every waiting SDL event into the queue (when SDL's video is running) and tells whether a
 // message waits. Never blocks.
 bool PlatformMessageWaiting();
+// Blocks until a message waits or timeoutMs pass; true when one waits.
+bool PlatformWaitMessage(int timeoutMs);
 // Removes the first waiting message into out; false when none waits.
 bool PlatformPeekMessage(PlatformMessage* out);
 // Queues a message for a window (or for the loop itself when window is null).

@@ -63,8 +63,7 @@ static bool Unescape(const std::string& text, std::string* out) {
     return true;
 }
 
-// Reads the key file. Answers false when it is missing; a damaged file is moved aside, reported,
-// and read as an empty key so that defaults take its place.
+// Reads the key file. Answers false when it is missing.
 // The last good reading of each key file, kept while the file stays the same one: every value read
 // would otherwise open and parse the file again, and the game reads volumes each time a sound plays.
 struct KeySnapshot {
@@ -82,6 +81,8 @@ static std::map<std::string, KeySnapshot>& Snapshots() {
     static std::map<std::string, KeySnapshot> snapshots;
     return snapshots;
 }
+
+static bool WriteKey(const std::string& path, const ValueMap& values);
 
 static bool ReadKey(const std::string& path, ValueMap* values, bool* readable) {
     values->clear();
@@ -105,25 +106,44 @@ static bool ReadKey(const std::string& path, ValueMap* values, bool* readable) {
         *readable = false;
         return true;
     }
-    std::string line;
-    bool damaged = !std::getline(in, line) || line != kHeader;
-    while (!damaged && std::getline(in, line)) {
+    // A damaged line costs only its own value: the others are kept, the file as found is kept
+    // beside it, and the file is written again without the damage.
+    std::string line, damagedLines;
+    int lineNumber = 0;
+    auto damaged = [&] { damagedLines += (damagedLines.empty() ? "" : ", ") + std::to_string(lineNumber); };
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        bool header = lineNumber == 1;
+        if (header && line == kHeader) continue;
+        // A first line that is not the header is damage, but may still hold a value.
+        if (header) damaged();
         if (line.empty()) continue;
         size_t eq = line.find('=');
         std::string value;
         if (eq == std::string::npos || eq == 0 || !Unescape(line.substr(eq + 1), &value)) {
-            damaged = true;
-            break;
+            if (!header) damaged();
+            continue;
         }
         (*values)[line.substr(0, eq)] = value;
     }
-    if (damaged) {
+    if (lineNumber == 0) {
+        lineNumber = 1;
+        damaged();
+    }
+    if (!damagedLines.empty()) {
+        in.close();
+        // A copy under the first free name: an earlier damaged copy is never overwritten.
         std::string aside = path + ".damaged";
-        fs::rename(path, aside, ec);
-        std::fprintf(stderr, "revaraza: settings file %s is damaged; defaults are used and the damaged file is kept as %s\n",
-                     path.c_str(), aside.c_str());
-        values->clear();
-        return false;
+        for (int n = 2; fs::exists(aside, ec) && n < 1000; ++n) aside = path + ".damaged-" + std::to_string(n);
+        fs::copy_file(path, aside, fs::copy_options::none, ec);
+        std::fprintf(stderr,
+                     "revaraza: settings file %s is damaged (line %s); %s, and the damaged file is kept as %s\n",
+                     path.c_str(), damagedLines.c_str(),
+                     values->empty() ? "no value could be read, so defaults are used" : "the other values are kept",
+                     aside.c_str());
+        // Without a copy aside the damaged file stays where it is, untouched.
+        if (ec || !WriteKey(path, *values))
+            std::fprintf(stderr, "revaraza: settings file %s is left as it is\n", path.c_str());
     }
     if (::stat(path.c_str(), &status) == 0) Snapshots()[path] = KeySnapshot{status, *values};
     return true;

@@ -1,12 +1,15 @@
 #include "platform/PlatformWindow.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cstdio>
 #include <algorithm>
 #include <cmath>
 #include <deque>
 
+#include "platform/PlatformClock.h"
 #include "platform/PlatformEvents.h"
 #include "platform/PlatformRenderer.h"
 #include "platform/PlatformWindowSDL.h"
@@ -23,6 +26,18 @@ static std::deque<PlatformMessage>& Queue() {
 
 // The window that receives translated events and whose size maps the pointer; the game has one.
 static PlatformWindow* sMainWindow = nullptr;
+static uint32_t sExposures = 0;
+
+uint32_t PlatformWindowExposures() { return sExposures; }
+
+void PlatformKeepLoadedLibrariesUntilExit() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) -> int {
+            if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
 static int sCursorX = 0, sCursorY = 0;
 
 // ---------------------------------------------------------------------------------------------
@@ -51,6 +66,17 @@ bool PlatformPeekMessage(PlatformMessage* out) {
     *out = Queue().front();
     Queue().pop_front();
     return true;
+}
+
+bool PlatformWaitMessage(int timeoutMs) {
+    if (PlatformMessageWaiting()) return true;
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        PlatformSleep(uint32_t(timeoutMs));
+        return false;
+    }
+    // Without an event to fill, SDL leaves the event in its queue for the pump.
+    if (!SDL_WaitEventTimeout(nullptr, timeoutMs)) return false;
+    return PlatformMessageWaiting();
 }
 
 void PlatformPostMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -215,6 +241,16 @@ void PlatformTranslateEvent(const SDL_Event& e, HWND window, std::vector<Platfor
         }
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    ++sExposures;
+                    break;
+                default:
+                    break;
+            }
+            switch (e.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED: out.push_back({window, WM_ACTIVATEAPP, 1, 0}); break;
                 case SDL_WINDOWEVENT_FOCUS_LOST: out.push_back({window, WM_ACTIVATEAPP, 0, 0}); break;
                 case SDL_WINDOWEVENT_EXPOSED: out.push_back({window, WM_PAINT, 0, 0}); break;
@@ -254,6 +290,8 @@ PlatformWindow* PlatformWindow::Create(const char* title, int width, int height,
         if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    // An OpenGL window has loaded the GL driver.
+    PlatformKeepLoadedLibrariesUntilExit();
     SDL_StartTextInput();
     auto* window = new PlatformWindow;
     window->mImpl = new Impl{sdl, started};
@@ -282,6 +320,8 @@ void PlatformWindow::SetTitle(const char* title) {
 void PlatformWindow::Show() { SDL_ShowWindow(mImpl->window); }
 void PlatformWindow::Hide() { SDL_HideWindow(mImpl->window); }
 bool PlatformWindow::IsVisible() const { return SDL_GetWindowFlags(mImpl->window) & SDL_WINDOW_SHOWN; }
+
+bool PlatformWindow::IsMinimized() const { return SDL_GetWindowFlags(mImpl->window) & SDL_WINDOW_MINIMIZED; }
 
 void PlatformWindow::SetFullscreen(bool fullscreen, int width, int height) {
     if (fullscreen) {

@@ -20,6 +20,7 @@ public:
     void Show();
     void Hide();
     bool IsVisible() const;
+    bool IsMinimized() const;
     // Switches between the borderless desktop-sized form and a framed width x height window.
     void SetFullscreen(bool fullscreen, int width, int height);
     void Move(int x, int y);

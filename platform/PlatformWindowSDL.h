@@ -1,6 +1,7 @@
 #pragma once
 // Inside the platform layer only: the SDL side of the main window.
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/PlatformMessages.h"
@@ -16,3 +17,10 @@ SDL_Window* PlatformGetSDLWindow(PlatformWindow* window);
 void PlatformTranslateEvent(const SDL_Event& event, HWND window, std::vector<PlatformMessage>& out);
 // The virtual-key code of an SDL key code; 0 when the key has none.
 uint32_t PlatformVirtualKeyFromSDL(int sdlKeycode);
+// Counts the times a window was exposed, resized, shown or restored: its contents must be drawn
+// again even when the picture did not change.
+uint32_t PlatformWindowExposures();
+// Keeps every library loaded now (the GL driver and what it brought in) loaded until the process
+// ends: unloading them at exit gains nothing, and their one-time allocations would then reach the
+// leak checker without a library name to tell them from ours.
+void PlatformKeepLoadedLibrariesUntilExit();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
 
 #include "framework/nixAVIObject.h"
@@ -73,12 +74,24 @@ void RevarazaApp::ParseCommandLine(const char* commandLine) {
     }
 }
 
+std::string RevarazaApp::InstallMessage() {
+    std::string text = "You must install QVT Revaraza before running it.";
+    // A program built in the source tree (build/<kind>/revaraza) is installed by the play script.
+    std::error_code ec;
+    std::filesystem::path exe = PlatformExecutablePath();
+    std::filesystem::path tree = exe.parent_path().parent_path().parent_path();
+    if (!exe.empty() && std::filesystem::exists(tree / "scripts" / "play", ec))
+        text += "\n\nTo install from the source tree, run scripts/play in " + tree.string() +
+                ": it makes the data and the install values where they are missing or damaged.";
+    return text;
+}
+
 bool RevarazaApp::CheckInstall() {
     if (!mSettings) mSettings = new (std::nothrow) GameSettings;
     if (!mSettings) return false;
     GameSettings::SetShared(mSettings);
     if (!mSettings->ChangeToInstallDir()) {
-        PlatformMessageBox("You must install QVT Revaraza before running it.", "ERROR");
+        PlatformMessageBox(InstallMessage().c_str(), "ERROR");
         return false;
     }
     ApplyDisplaySettings();

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <string>
 // The game's application object.
 
 #include "framework/nixBaseApp.h"
@@ -25,6 +27,8 @@ public:
     // Refuses to start, with a message, unless the installer marked the installation complete and
     // the install folder can be made current.
     bool CheckInstall() override;
+    // The text shown when the game is not installed; run from the source tree, it says how to mend it.
+    static std::string InstallMessage();
     const char* GetWindowClassName() override { return TITLE; }
     // Recognises "-BuildDataBase" and "-BuildAlternateDataBase"; neither changes anything.
     void ParseCommandLine(const char* commandLine) override;

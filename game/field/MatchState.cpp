@@ -218,7 +218,6 @@ bool MatchState::Load(std::istream& in, std::string* error) {
                 ReadU8(in, &b.gameOver);
     if (!read) return Refuse(error, "The saved match state ends early.");
 
-    constexpr int64_t MAX_RUNS = INT32_MAX;
     if (!InRange(error, "the strike count", b.strikes, 0, 3) || !InRange(error, "the ball count", b.balls, 0, 4) ||
         !InRange(error, "the ball status", b.ballStatus, BALL_UMP, BALL_THROW_TO_PERSON) ||
         !InRange(error, "the time-out flag", b.timeOut, 0, 1) ||

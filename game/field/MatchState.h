@@ -89,6 +89,9 @@ public:
     static constexpr size_t SAVE_BLOCK_SIZE = 70;
     // The most innings a loaded block may claim: a game of seven innings and its extra innings.
     static constexpr int32_t MAX_INNINGS = 99;
+    // The most runs a loaded block may give a team: far beyond any game, and far enough below the
+    // integer range that scoring on from there stays exact.
+    static constexpr int32_t MAX_RUNS = 9999;
 
     MatchState();
     ~MatchState() override;

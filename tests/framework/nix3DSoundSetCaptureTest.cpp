@@ -195,5 +195,9 @@ TEST_F(SoundCapture, TheNullDeviceStartsAndAMissingDeviceFailsWithTheReason) {
     EXPECT_EQ(null.exitCode, 0) << null.stderrText;
     Capture none = RunScenario("Start", {}, "nosuchbackend");
     EXPECT_EQ(none.exitCode, 5) << none.stderrText;
-    EXPECT_NE(none.stderrText.find("no sound device could be opened"), std::string::npos) << none.stderrText;
+    EXPECT_NE(none.stderrText.find("no sound device could be opened (no sound system on this machine offers a playback "
+                                   "device; ALSOFT_DRIVERS=nosuchbackend)"),
+              std::string::npos)
+        << none.stderrText;
+    EXPECT_EQ(none.stderrText.find("Out of Memory"), std::string::npos) << none.stderrText;
 }

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -385,4 +386,112 @@ TEST_F(nixBaseAppTest, FrameRunsTheEngineActionsBeforeTheTickUnlessPaused) {
     app.Frame(2.7, 0.1, false);
     EXPECT_EQ(action->times.size(), 1u);
     EXPECT_EQ(NiActionList::GetCount(), 0u);
+}
+
+namespace {
+std::vector<uint32_t> gSleeps;
+std::function<void()> gOnSleep;
+void TestSleep(uint32_t ms) {
+    gSleeps.push_back(ms);
+    gNow += ms;
+    if (gOnSleep) gOnSleep();
+}
+
+class RefreshWaitingRenderer : public NiHeadlessRenderer {
+public:
+    bool PresentWaitsForRefresh() const override { return true; }
+};
+
+class PacedApp : public TestApp {
+public:
+    void UseRenderer(NiRenderer* renderer) { mRenderer = renderer; }
+};
+
+class nixBaseAppPacingTest : public nixBaseAppTest {
+protected:
+    void SetUp() override {
+        nixBaseAppTest::SetUp();
+        gSleeps.clear();
+        gOnSleep = nullptr;
+        PlatformSetSleepFunction(&TestSleep);
+    }
+    void TearDown() override {
+        PlatformSetSleepFunction(nullptr);
+        gOnSleep = nullptr;
+        nixBaseAppTest::TearDown();
+    }
+};
+}  // namespace
+
+TEST_F(nixBaseAppPacingTest, FastFramesAreHeldToSixtyASecond) {
+    struct Case {
+        const char* what;
+        bool rendererWaits;
+        int frameMs;
+        int framesPerSecond;
+        bool sleeps;
+    };
+    const Case cases[] = {
+        {"quick frames, no wait in present", false, 4, 60, true},
+        {"quick frames, present waits for the display", true, 4, 250, false},
+        {"slow frames", false, 40, 25, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gSleeps.clear();
+        PacedApp app;
+        app.UseRenderer(c.rendererWaits ? new RefreshWaitingRenderer : new NiHeadlessRenderer);
+        auto* s = new LogScreen("A");
+        s->frameMs = {c.frameMs};
+        s->quitAfter = 400;
+        app.AddScreen(s, 1);
+        app.ChangeScreen(1);
+        app.Run();
+        ASSERT_EQ(s->ts.size(), 401u);
+        EXPECT_NEAR(s->fps.back(), c.framesPerSecond, 1);
+        EXPECT_EQ(!gSleeps.empty(), c.sleeps);
+        if (c.sleeps) {
+            // The schedule is kept to the frame, not to the millisecond sleeps: 400 frames in 400/60 s.
+            EXPECT_NEAR(s->ts[400], 400.0 / 60.0, 0.002);
+            for (size_t i = 1; i < s->dts.size(); ++i) {
+                ASSERT_GE(s->dts[i], 0.016f - 1e-4f) << i;
+                ASSERT_LE(s->dts[i], 0.017f + 1e-4f) << i;
+            }
+        }
+    }
+}
+
+TEST_F(nixBaseAppPacingTest, SlowFrameStartsTheScheduleAfreshInsteadOfRushing) {
+    PacedApp app;
+    app.UseRenderer(new NiHeadlessRenderer);
+    auto* s = new LogScreen("A");
+    s->frameMs = {2, 2, 2, 500, 2};
+    s->quitAfter = 8;
+    app.AddScreen(s, 1);
+    app.ChangeScreen(1);
+    app.Run();
+    ASSERT_EQ(s->ts.size(), 9u);
+    for (size_t i = 5; i < s->dts.size(); ++i) EXPECT_GE(s->dts[i], 0.016f - 1e-4f) << "frame " << i;
+}
+
+TEST_F(nixBaseAppPacingTest, InactiveApplicationWaitsForMessagesAndTheWaitStaysOutOfTheStep) {
+    PacedApp app;
+    app.UseRenderer(new NiHeadlessRenderer);
+    auto* s = new LogScreen("A");
+    s->frameMs = {5};
+    s->quitAfter = 3;
+    app.AddScreen(s, 1);
+    app.ChangeScreen(1);
+    app.WndProc(nullptr, WM_ACTIVATEAPP, 0, 0);
+    int waits = 0;
+    gOnSleep = [&] {
+        if (gSleeps.back() == uint32_t(nixBaseApp::IDLE_WAIT_MS) && ++waits == 30)
+            app.WndProc(nullptr, WM_ACTIVATEAPP, 1, 0);
+    };
+    gNow = 1000;
+    app.Run();
+    EXPECT_EQ(waits, 30) << "each turn of the loop waits while nothing is drawn";
+    ASSERT_EQ(s->ts.size(), 4u);
+    EXPECT_NEAR(s->ts[0], 3.0, 0.001) << "the loop's time runs on while it waits";
+    EXPECT_FLOAT_EQ(s->dts[0], 0.0f) << "the three seconds waited are not one step";
 }

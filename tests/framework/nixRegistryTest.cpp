@@ -127,6 +127,65 @@ TEST(nixRegistry, DamagedFileIsKeptAsideReportedAndDefaultsUsed) {
     EXPECT_EQ(Stored("Sound"), "1") << "a fresh key holds the default";
 }
 
+TEST(nixRegistry, ADamagedLineCostsOnlyItsOwnValue) {
+    struct Case {
+        const char* what;
+        std::string file;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"a line without a name", "# revaraza settings 1\nInstPath=/games/qvt/\n=lost\nInstallComplete=1\nSound=4\n", "line 3"},
+        {"a bad escape", "# revaraza settings 1\nInstPath=/games/qvt/\nName=bad\\q\nInstallComplete=1\nSound=4\n", "line 3"},
+        {"a damaged header", "# revaraza settinXs 1\nInstPath=/games/qvt/\nInstallComplete=1\nSound=4\n", "line 1"},
+        {"the header lost", "InstPath=/games/qvt/\nInstallComplete=1\nSound=4\n", "line 1"},
+        {"a line of garbage", "# revaraza settings 1\nInstPath=/games/qvt/\n\x01\x02\x03\nInstallComplete=1\nSound=4\n", "line 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchSettings scratch;
+        WriteKeyFile(c.file);
+        testing::internal::CaptureStderr();
+        char path[260] = {};
+        int32_t complete = 0, sound = 0;
+        RegGetString(kKey, "InstPath", path, "");
+        RegGetInt(kKey, "InstallComplete", &complete, 0);
+        RegGetInt(kKey, "Sound", &sound, 1);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_STREQ(path, "/games/qvt/");
+        EXPECT_EQ(complete, 1);
+        EXPECT_EQ(sound, 4);
+        EXPECT_NE(err.find(c.line), std::string::npos) << err;
+        EXPECT_NE(err.find("the other values are kept"), std::string::npos) << err;
+        std::string file = PlatformSettings::KeyFile(kKey);
+        std::ifstream in(file + ".damaged", std::ios::binary);
+        std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(kept, c.file) << "the damaged file is kept as it was found";
+        // The file itself is written again without the damage: reading it again reports nothing.
+        testing::internal::CaptureStderr();
+        RegGetInt(kKey, "Sound", &sound, 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(Stored("InstallComplete"), "1");
+    }
+}
+
+TEST(nixRegistry, ASecondDamageKeepsTheFirstDamagedCopy) {
+    ScratchSettings scratch;
+    WriteKeyFile("# revaraza settings 1\nfirst\nSound=4\n");
+    int32_t sound = 0;
+    testing::internal::CaptureStderr();
+    RegGetInt(kKey, "Sound", &sound, 1);
+    WriteKeyFile("# revaraza settings 1\nsecond\nSound=4\n");
+    RegGetInt(kKey, "Sound", &sound, 1);
+    std::string err = testing::internal::GetCapturedStderr();
+    std::string file = PlatformSettings::KeyFile(kKey);
+    std::ifstream first(file + ".damaged", std::ios::binary), second(file + ".damaged-2", std::ios::binary);
+    std::string a((std::istreambuf_iterator<char>(first)), std::istreambuf_iterator<char>());
+    std::string b((std::istreambuf_iterator<char>(second)), std::istreambuf_iterator<char>());
+    EXPECT_NE(a.find("first"), std::string::npos) << err;
+    EXPECT_NE(b.find("second"), std::string::npos) << err;
+    EXPECT_EQ(sound, 4);
+}
+
 TEST(nixRegistry, UnreadableFileIsReportedAndLeftUntouched) {
     if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
     ScratchSettings scratch;

@@ -1,9 +1,10 @@
 // The sky dome and the cut-outs drawn by the GL renderer in a real (hidden) window; the back buffer is
 // read back and checked by regions of colour. Each test also leaves its picture as a BMP in the
-// test temporary folder for a look by eye.
+// build folder's screenshots/ for a look by eye.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "framework/nixCutout.h"
@@ -31,7 +32,10 @@ protected:
             for (int c = 0; c < 3; ++c) rgba[i * 4 + c] = rgb[i * 3 + c];
             rgba[i * 4 + 3] = 255;
         }
-        ImageWriter::WriteFile(::testing::TempDir() + name + ".bmp", ImageWriter::EncodeBmp(640, 480, rgba.data()));
+        std::filesystem::path folder = std::filesystem::path(REVARAZA_BINARY_DIR) / "screenshots";
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        ImageWriter::WriteFile((folder / (std::string(name) + ".bmp")).string(), ImageWriter::EncodeBmp(640, 480, rgba.data()));
         return rgb;
     }
     static RefPtr<NiCamera> Camera(const Vec3& eye, const Vec3& target) {

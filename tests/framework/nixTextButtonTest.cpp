@@ -110,6 +110,35 @@ TEST_F(TextButtonDraw, StatesAreCachedImagesInTheirColours) {
     EXPECT_FALSE(HasColor(button.GetStateImage(nixTextButton::PRESSED), nixTextButton::NORMAL_TEXT_COLOR));
 }
 
+TEST_F(TextButtonDraw, AResizedButtonDrawsItsStatesAtTheNewSize) {
+    nixTextButton button("Play Ball");
+    button.SetRect(100, 50, 149, 69);
+    button.SetFont(mFont.get());
+    button.Render(0, 0);
+    button.SetFocus();
+    button.Render(0, 0);
+    struct Size {
+        int right, bottom, width, height;
+    } sizes[] = {{399, 129, 300, 80}, {119, 59, 20, 10}, {399, 129, 300, 80}};
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(size.width);
+        button.SetRect(100, 50, size.right, size.bottom);
+        mRenderer->ClearCalls();
+        button.Render(0, 0);
+        NiImage* image = button.GetStateImage(nixTextButton::FOCUSED);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->GetWidth(), size.width);
+        EXPECT_EQ(image->GetHeight(), size.height);
+        EXPECT_EQ(button.GetStateImage(nixTextButton::NORMAL), nullptr) << "the image of the old size is gone";
+        ASSERT_EQ(mRenderer->GetCalls().size(), 1u);
+        EXPECT_EQ(mRenderer->GetCalls()[0].w, size.width);
+        EXPECT_EQ(mRenderer->GetCalls()[0].h, size.height);
+        if (size.height > 30) {
+            EXPECT_TRUE(HasColor(image, nixTextButton::FOCUSED_TEXT_COLOR));
+        }
+    }
+}
+
 TEST_F(TextButtonDraw, AlignmentPlacesTheText) {
     const char* text = "Home Run Derby";
     int textWidth = mFont->TextWidth(text, strlen(text));

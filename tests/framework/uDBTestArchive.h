@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "platform/PlatformFile.h"
+#include "tests/support/TestTemp.h"
 
 class ScratchDir {
 public:
     ScratchDir() {
-        char pattern[] = "/tmp/revaraza-db-XXXXXX";
-        mPath = mkdtemp(pattern);
+        mPath = MakeTestTempFolder("revaraza-db");
     }
     ~ScratchDir() {
         std::error_code ec;

@@ -1,19 +1,14 @@
 // libFuzzer target: any bytes as an archive. The reader must refuse it or answer bytes inside it.
-// Built only by clang (cmake -DCMAKE_CXX_COMPILER=clang++): build/<dir>/uDBFileFuzz -max_total_time=60
-#include <unistd.h>
-
+// Seeds: the generator's archives.
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "framework/uDBLoader.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static std::string path = "/tmp/revaraza-fuzz-" + std::to_string(::getpid()) + ".db";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    static const std::string path = (fuzz::Scratch() / "archive.db").string();
+    if (!fuzz::WriteFile(path, data, size)) return 0;
     for (bool map : {true, false}) {
         uDBLoader loader;
         loader.SetDirectory("/nonexistent-revaraza-fuzz/");

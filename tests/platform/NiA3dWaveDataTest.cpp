@@ -55,6 +55,38 @@ TEST(NiA3dWaveData, AcceptsChunksBeforeTheDataAndTrailingBytes) {
     EXPECT_EQ(wave.GetFrameCount(), 200u);
 }
 
+TEST(NiA3dWaveData, DecodesEightBitPcmCentredOnZero) {
+    std::vector<uint8_t> bytes = SmallClip();
+    // Rewritten as 8-bit mono of four samples: 0, 128, 255 and 1.
+    bytes.resize(44 + 4);
+    PutU16(bytes, 32, 1);
+    PutU16(bytes, 34, 8);
+    PutU32(bytes, 28, 22050);
+    PutU32(bytes, 40, 4);
+    PutU32(bytes, 4, uint32_t(bytes.size() - 8));
+    const uint8_t samples[4] = {0, 128, 255, 1};
+    std::memcpy(bytes.data() + 44, samples, 4);
+    NiA3dWaveData wave;
+    std::string error;
+    ASSERT_TRUE(NiA3dWaveData::Decode(bytes.data(), bytes.size(), wave, &error)) << error;
+    EXPECT_EQ(wave.samples, (std::vector<int16_t>{-32768, 0, 32512, -32512}));
+}
+
+TEST(NiA3dWaveData, WhatFollowsTheSamplesIsNeverRead) {
+    // Chunks after the data, whole or running past the end, are walked over and dropped.
+    for (uint32_t tailLength : {4u, 0x7FFFFFF0u}) {
+        std::vector<uint8_t> bytes = SmallClip();
+        const char tail[] = "LIST\0\0\0\0INFO";
+        bytes.insert(bytes.end(), tail, tail + 12);
+        PutU32(bytes, bytes.size() - 8, tailLength);
+        PutU32(bytes, 4, uint32_t(bytes.size() - 8));
+        NiA3dWaveData wave;
+        std::string error;
+        ASSERT_TRUE(NiA3dWaveData::Decode(bytes.data(), bytes.size(), wave, &error)) << tailLength << ": " << error;
+        EXPECT_EQ(wave.GetFrameCount(), 200u);
+    }
+}
+
 TEST(NiA3dWaveData, RefusesDamagedData) {
     struct Case {
         const char* what;
@@ -79,6 +111,10 @@ TEST(NiA3dWaveData, RefusesDamagedData) {
         {"absurd sample rate", [](auto& b) { PutU32(b, 24, 0x7FFFFFFF); }},
         {"zero bits per sample", [](auto& b) { PutU16(b, 34, 0); }},
         {"unknown codec", [](auto& b) { PutU16(b, 20, 0x7777); }},
+        {"block size that does not match", [](auto& b) { PutU16(b, 32, 3); }},
+        {"zero block size", [](auto& b) { PutU16(b, 32, 0); }},
+        {"a second format chunk", [](auto& b) { std::memcpy(b.data() + 36, "fmt ", 4); PutU32(b, 40, 16); }},
+        {"extensible format without its extension", [](auto& b) { PutU16(b, 20, 0xFFFE); }},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = SmallClip();

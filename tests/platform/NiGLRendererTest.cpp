@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cmath>
+#include <functional>
 
 #include "platform/NiLight.h"
 #include "platform/NiProperty.h"
+#include "platform/PlatformWindowSDL.h"
 #include "tests/support/GLTestWindow.h"
 #include "tests/support/SceneFixtures.h"
 
@@ -274,3 +278,66 @@ TEST_F(NiGLRendererTest, ViewportLimitsClearAndDrawing) {
 }
 
 }  // namespace
+
+TEST_F(NiGLRendererTest, AFrameThatRepeatsTheShownPictureIsNotShownAgain) {
+    RefPtr<NiRawImageData> raw = new NiRawImageData(640, 480, NiRawImageData::RGB24);
+    RefPtr<NiImage> picture = new NiImage(raw);
+    RefPtr<NiRawImageData> small = new NiRawImageData(8, 8, NiRawImageData::RGB24);
+    RefPtr<NiImage> pointer = new NiImage(small);
+    RefPtr<NiCamera> cam = MakeCamera({0, 0, 0}, {1, 0, 0});
+    RefPtr<NiNode> root = new NiNode;
+    root->Update(0.0f);
+    struct Step {
+        const char* what;
+        std::function<void()> draw;
+        bool shown;
+    };
+    auto clear = [&] { r->ClearViewport(nullptr); };
+    const Step steps[] = {
+        {"first frame", clear, true},
+        {"the same clear", clear, false},
+        {"the same clear and a pointer", [&] { clear(); r->Blit(pointer, 0, 8, 0, 8, 100, 100, 1); }, true},
+        {"the pointer where it was", [&] { clear(); r->Blit(pointer, 0, 8, 0, 8, 100, 100, 1); }, false},
+        {"the pointer moved", [&] { clear(); r->Blit(pointer, 0, 8, 0, 8, 101, 100, 1); }, true},
+        {"the pointer's pixels changed", [&] { pointer->MarkChanged(); clear(); r->Blit(pointer, 0, 8, 0, 8, 101, 100, 1); }, true},
+        {"another background colour", [&] { r->SetBackgroundColor({1, 0, 0}); clear(); r->Blit(pointer, 0, 8, 0, 8, 101, 100, 1); }, true},
+        {"a whole-screen picture", [&] { r->Blit(picture, 0, 640, 0, 480, 0, 0, 0); }, true},
+        {"the same picture", [&] { r->Blit(picture, 0, 640, 0, 480, 0, 0, 0); }, false},
+        {"the picture's pixels changed", [&] { picture->MarkChanged(); r->Blit(picture, 0, 640, 0, 480, 0, 0, 0); }, true},
+        {"a full fill", [&] { r->FillRect(0, 0, 640, 480, 1, 2, 3); }, true},
+        {"the same fill", [&] { r->FillRect(0, 0, 640, 480, 1, 2, 3); }, false},
+        {"the same fill after the window was uncovered",
+         [&] {
+             SDL_Event e{};
+             e.type = SDL_WINDOWEVENT;
+             e.window.event = SDL_WINDOWEVENT_EXPOSED;
+             std::vector<PlatformMessage> messages;
+             PlatformTranslateEvent(e, nullptr, messages);
+             r->FillRect(0, 0, 640, 480, 1, 2, 3);
+         },
+         true},
+        // The rest of the buffer keeps what earlier frames left, so a partial frame is always shown.
+        {"a partial fill", [&] { r->FillRect(0, 0, 10, 10, 1, 2, 3); }, true},
+        {"the same partial fill", [&] { r->FillRect(0, 0, 10, 10, 1, 2, 3); }, true},
+        {"nothing drawn", [] {}, true},
+        {"a scene", [&] { clear(); r->RenderScene(cam, root); }, true},
+        {"the same scene", [&] { clear(); r->RenderScene(cam, root); }, true},
+    };
+    for (const Step& step : steps) {
+        int before = r->GetPresentedFrameCount();
+        step.draw();
+        r->Present();
+        EXPECT_EQ(r->GetPresentedFrameCount() - before, step.shown ? 1 : 0) << step.what;
+    }
+}
+
+TEST_F(NiGLRendererTest, AnUnchangedPictureIsStillShownNowAndThen) {
+    int before = r->GetPresentedFrameCount();
+    for (int i = 0; i < 120; ++i) {
+        r->ClearViewport(nullptr);
+        r->Present();
+    }
+    int shown = r->GetPresentedFrameCount() - before;
+    EXPECT_GE(shown, 2);
+    EXPECT_LE(shown, 10);
+}

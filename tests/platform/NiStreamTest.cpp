@@ -229,6 +229,11 @@ TEST(NiStreamTest, DamagedModelsAreRefusedWithoutObjects) {
         {"mesh index out of range", edit("\"mesh\":0", "\"mesh\":42")},
         {"external buffer", edit("\"buffers\":[{", "\"buffers\":[{\"uri\":\"outside.bin\",")},
         {"unknown node class", edit("\"Ni3dsBone\"", "\"NiMystery\"")},
+        // Found by fuzzing: 15,000 levels (30 kB) overflowed the stack inside the JSON parser.
+        {"description nested too deeply",
+         edit("\"buffers\":[{", "\"extras\":" + std::string(15000, '[') + std::string(15000, ']') + ",\"buffers\":[{")},
+        {"description nested one level past the limit",
+         edit("\"buffers\":[{", "\"extras\":" + std::string(64, '[') + std::string(64, ']') + ",\"buffers\":[{")},
     };
     for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -239,6 +244,45 @@ TEST(NiStreamTest, DamagedModelsAreRefusedWithoutObjects) {
         EXPECT_EQ(stream.GetObjectCount(), 0u);
         EXPECT_FALSE(stream.GetLastError().empty());
     }
+}
+
+TEST(NiStreamTest, NestingInsideTextsDoesNotCountAndNestingUpToTheLimitIsRead) {
+    RefPtr<NiTriShape> node = MakeQuadShape("Quad");
+    node->SetName(std::string(5000, '[') + "\\\"" + std::string(5000, '{'));
+    std::vector<uint8_t> bytes = WriteModel({node});
+    NiStream stream;
+    NiAVObject* loaded = LoadOne(stream, bytes);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->GetName(), node->GetName());
+
+    // Up to the limit, nesting is read.
+    ASSERT_TRUE(EditGlbJson(bytes, "\"buffers\":[{", "\"extras\":" + std::string(63, '[') + std::string(63, ']') + ",\"buffers\":[{"));
+    NiStream deep;
+    EXPECT_TRUE(LoadOne(deep, bytes));
+}
+
+TEST(NiStreamTest, AnExtrasNumberOutsideTheIntegerRangeReadsAsAbsent) {
+    RefPtr<NiBillboardNode> board = new NiBillboardNode;
+    board->SetName("Trail");
+    board->SetMode(1);
+    RefPtr<NiTriShape> quad = MakeQuadShape("Quad");
+    board->AttachChild(quad);
+    const std::vector<uint8_t> good = WriteModel({board});
+    // 1e10 was found by fuzzing: converting it to an integer is undefined.
+    for (const char* value : {"1e10", "-1e10", "2.5e9", "1e308"}) {
+        std::vector<uint8_t> bytes = good;
+        ASSERT_TRUE(EditGlbJson(bytes, "\"billboard_mode\":1", std::string("\"billboard_mode\":") + value));
+        NiStream stream;
+        auto* loaded = NiDynamicCast<NiBillboardNode>(LoadOne(stream, bytes));
+        ASSERT_TRUE(loaded) << value;
+        EXPECT_EQ(loaded->GetMode(), 0) << value;
+    }
+    std::vector<uint8_t> bytes = good;
+    ASSERT_TRUE(EditGlbJson(bytes, "\"billboard_mode\":1", "\"billboard_mode\":2147483647"));
+    NiStream stream;
+    auto* loaded = NiDynamicCast<NiBillboardNode>(LoadOne(stream, bytes));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->GetMode(), 2147483647);
 }
 
 TEST(NiStreamTest, TriangleIndexPastTheVerticesIsRefused) {

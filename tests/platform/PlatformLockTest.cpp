@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/PlatformLock.h"
+#include "tests/support/TestTemp.h"
 
 namespace {
 // Tries the lock from another process, as a second start of the game would.
@@ -23,8 +24,9 @@ bool OtherProcessGetsLock(const char* name) {
 }  // namespace
 
 TEST(PlatformLock, OneHolderAtATimeAndFreeAgainAfterRelease) {
-    char dir[] = "/tmp/revaraza-lock-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string folder = MakeTestTempFolder("revaraza-lock").string();
+    ASSERT_FALSE(folder.empty());
+    const char* dir = folder.c_str();
     setenv("XDG_RUNTIME_DIR", dir, 1);
     const char* name = "QVT City League Revaraza";
     EXPECT_EQ(PlatformLock::PathFor(name), std::string(dir) + "/QVT City League Revaraza.lock");

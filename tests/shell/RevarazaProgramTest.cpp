@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
+#include <tuple>
 
 #include "framework/nixRegistry.h"
 #include "tests/support/ScratchSettings.h"
@@ -42,7 +44,6 @@ Child Start(const ScratchSettings& scratch) {
         setenv("REVARAZA_SETTINGS_DIR", settings.c_str(), 1);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         setenv("REVARAZA_MESSAGE_BOXES", "off", 1);
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         execl(kProgram.c_str(), kProgram.c_str(), (char*)nullptr);
         _exit(127);
     }
@@ -138,6 +139,8 @@ TEST_F(RevarazaProgram, RefusesToStartWithoutInstallation) {
     EXPECT_GE(status, 0) << "it must end by itself";
     EXPECT_NE(err.find("You must install QVT Revaraza before running it."), std::string::npos) << err;
     EXPECT_NE(err.find("ERROR"), std::string::npos) << err;
+    std::string tree = std::filesystem::canonical(REVARAZA_SOURCE_DIR).string();
+    EXPECT_NE(err.find("run scripts/play in " + tree), std::string::npos) << "run from the source tree: " << err;
     // The first run wrote the complete set of install values.
     ::setenv("REVARAZA_SETTINGS_DIR", scratch.Dir().c_str(), 1);
     int32_t complete = -1;
@@ -155,6 +158,103 @@ TEST_F(RevarazaProgram, InstallFolderThatCannotBeEnteredCountsAsNotInstalled) {
     std::string err = ReadAll(c.errPath);
     EXPECT_GT(status, 0);
     EXPECT_NE(err.find("You must install QVT Revaraza before running it."), std::string::npos) << err;
+}
+
+namespace {
+// Runs the install step as the play script does; its standard output and exit code.
+std::pair<int, std::string> RunInstallStep(const ScratchSettings& scratch) {
+    std::string command = "REVARAZA_SETTINGS_DIR='" + scratch.Dir().string() + "' REVARAZA_DATA_DIR='" +
+                          (scratch.Root() / "data").string() + "' " + REVARAZA_BINARY_DIR + "/revaraza-data 2>&1";
+    std::string text;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return {-1, ""};
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+    int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
+}
+
+// Starts the game and answers whether it was running (its lock held) a moment later; then ends it.
+bool GameStarts(const ScratchSettings& scratch, std::string* err) {
+    Child c = Start(scratch);
+    const std::string lockFile = (scratch.Root() / "run" / "QVT City League Revaraza.lock").string();
+    bool held = false;
+    for (int i = 0; i < 600 && !held; ++i) {
+        held = LockHeldElsewhere(lockFile) && WaitFor(c.pid, 0) < 0;
+        if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // Past the install check and the start-up: still running two seconds on.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    bool running = held && WaitFor(c.pid, 0) < 0;
+    kill(c.pid, SIGTERM);
+    int status = WaitFor(c.pid, 20);
+    if (status < 0) kill(c.pid, SIGKILL), waitpid(c.pid, nullptr, 0);
+    *err = ReadAll(c.errPath);
+    return running && status == 0;
+}
+}  // namespace
+
+TEST_F(RevarazaProgram, TheInstallStepMendsWhatIsMissingAndADamagedLineCostsOnlyItsValue) {
+    const std::filesystem::path data = scratch.Root() / "data";
+    auto [code, out] = RunInstallStep(scratch);
+    ASSERT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("install values written"), std::string::npos) << out;
+    std::string err;
+    EXPECT_TRUE(GameStarts(scratch, &err)) << err;
+
+    // A damaged line in the settings file: the game still starts, the file is kept, and it says so.
+    const std::string keyFile = (scratch.Dir() / "software_Morvane_QVT Revaraza.cfg").string();
+    ASSERT_TRUE(std::filesystem::exists(keyFile));
+    std::string original = ReadAll(keyFile);
+    {
+        FILE* f = std::fopen(keyFile.c_str(), "ab");
+        ASSERT_TRUE(f);
+        std::fputs("\x01\x02 not a setting\n", f);
+        std::fclose(f);
+    }
+    EXPECT_TRUE(GameStarts(scratch, &err)) << err;
+    EXPECT_NE(err.find("is damaged (line"), std::string::npos) << err;
+    EXPECT_NE(err.find("the other values are kept"), std::string::npos) << err;
+    EXPECT_NE(ReadAll(keyFile + ".damaged").find("not a setting"), std::string::npos);
+
+    // The install values themselves damaged, then the settings folder lost: the install step mends
+    // both without making the data again, and the game starts.
+    auto dataTime = std::filesystem::last_write_time(data / "qvt.db");
+    std::string text = ReadAll(keyFile);
+    size_t at = text.find("InstallComplete=1");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, 17, "InstallComplete\\");
+    {
+        FILE* f = std::fopen(keyFile.c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fputs(text.c_str(), f);
+        std::fclose(f);
+    }
+    std::tie(code, out) = RunInstallStep(scratch);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("is current"), std::string::npos) << out;
+    EXPECT_NE(out.find("install values written"), std::string::npos) << out;
+    EXPECT_TRUE(GameStarts(scratch, &err)) << err;
+    std::filesystem::remove_all(scratch.Dir());
+    std::tie(code, out) = RunInstallStep(scratch);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("install values written"), std::string::npos) << out;
+    EXPECT_EQ(std::filesystem::last_write_time(data / "qvt.db"), dataTime) << "a current data set is left alone";
+    EXPECT_TRUE(GameStarts(scratch, &err)) << err;
+
+    // Data made by another generator is made again.
+    {
+        FILE* f = std::fopen((data / "revaraza-data.stamp").c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fputs("an older generator\n", f);
+        std::fclose(f);
+    }
+    std::tie(code, out) = RunInstallStep(scratch);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("data set in"), std::string::npos) << out;
+    EXPECT_EQ(out.find("is current"), std::string::npos) << out;
+    EXPECT_EQ(out.find("install values written"), std::string::npos) << "the values stood: " << out;
 }
 
 TEST_F(RevarazaProgram, SecondInstanceReturnsAtOnceWithoutAMessage) {

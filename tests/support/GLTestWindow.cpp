@@ -28,6 +28,8 @@ GLTestWindow::GLTestWindow() {
         mWhy = "no GL context";
         return;
     }
+    // Tests and benchmarks measure the drawing, not the display's refresh.
+    mRenderer->SetWaitForRefresh(false);
     mRenderer->IncRefCount();
 }
 

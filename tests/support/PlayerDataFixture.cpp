@@ -9,6 +9,7 @@
 #include "framework/uDBFilePtr.h"
 #include "game/field/AnimationLibrary.h"
 #include "tools/revaraza-data/Generator.h"
+#include "tests/support/TestTemp.h"
 
 namespace fs = std::filesystem;
 
@@ -17,9 +18,7 @@ namespace {
 struct GeneratedFolder {
     fs::path path;
     GeneratedFolder() {
-        char pattern[] = "/tmp/revaraza-players-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        path = made ? made : "/tmp/revaraza-players";
+        path = MakeTestTempFolder("revaraza-players");
         std::vector<DataPiece*> pieces;
         for (DataPiece* p : DataPiece::Registry())
             if (std::string(p->GetName()) == "players") pieces.push_back(p);

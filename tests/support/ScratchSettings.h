@@ -6,13 +6,12 @@
 #include <string>
 
 #include <unistd.h>
+#include "tests/support/TestTemp.h"
 
 class ScratchSettings {
 public:
     ScratchSettings() {
-        char pattern[] = "/tmp/revaraza-settings-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        mRoot = made ? made : "/tmp/revaraza-settings";
+        mRoot = MakeTestTempFolder("revaraza-settings");
         if (const char* old = std::getenv("REVARAZA_SETTINGS_DIR")) mOld = old, mHadOld = true;
         ::setenv("REVARAZA_SETTINGS_DIR", (mRoot / "settings").c_str(), 1);
     }

@@ -120,12 +120,15 @@ TEST(dbpack, DamagedArchivePrintsTheReaderErrorAndFails) {
         if (std::string(command) == "extract") args.push_back((dir.path() / "x").string());
         ToolRun r = DbPack(args);
         EXPECT_EQ(r.code, 1) << command;
-        EXPECT_NE(r.err.find("reading index data"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("reading index data (not an archive, or a damaged one)"), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "") << command;
     }
     ToolRun missing = DbPack({"list", (dir.path() / "none.db").string()});
     EXPECT_EQ(missing.code, 1);
-    EXPECT_NE(missing.err.find("Opening database"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find("Opening database: No such file or directory"), std::string::npos) << missing.err;
+    ToolRun folder = DbPack({"extract", dir.path().string(), (dir.path() / "x").string()});
+    EXPECT_EQ(folder.code, 1);
+    EXPECT_NE(folder.err.find(": it is a folder"), std::string::npos) << folder.err;
     EXPECT_EQ(DbPack({"unpack"}).code, 2);
     EXPECT_EQ(DbPack({"pack", (dir.path() / "none").string(), bad.string()}).code, 1);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,7 +20,7 @@ TEST(SkyPiece, WritesReadableSkyDiscs) {
     for (DataPiece* p : DataPiece::Registry())
         if (std::string(p->GetName()) == "sky") sky = p;
     ASSERT_NE(sky, nullptr);
-    fs::path root = fs::path(::testing::TempDir()) / "sky_piece";
+    fs::path root = fs::temp_directory_path() / ("revaraza-sky_piece-" + std::to_string(::getpid()));
     fs::remove_all(root);
     DataContext context{root};
     ASSERT_TRUE(sky->Write(context));

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -22,7 +24,7 @@ TEST(SoundEffectsPiece, WritesEveryEffectAndSpotAsADistinctReadableWave) {
     for (DataPiece* p : DataPiece::Registry())
         if (std::string(p->GetName()) == "sound-effects") piece = p;
     ASSERT_NE(piece, nullptr);
-    fs::path root = fs::path(::testing::TempDir()) / "sound_effects_piece";
+    fs::path root = fs::temp_directory_path() / ("revaraza-sound_effects_piece-" + std::to_string(::getpid()));
     fs::remove_all(root);
     ASSERT_TRUE(piece->Write(DataContext{root}));
 

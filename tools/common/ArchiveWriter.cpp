@@ -136,10 +136,23 @@ std::vector<ArchiveInput> CollectFolder(const fs::path& folder) {
     return out;
 }
 
+std::string ArchiveOpenError(const uDBFile& db, const fs::path& archive) {
+    std::string text = db.GetErrorText();
+    std::error_code ec;
+    if (fs::is_directory(archive, ec)) return text + ": it is a folder";
+    if (db.GetErrorCode() == DB_OPEN) {
+        int fd = ::open(archive.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return text + ": " + std::strerror(errno);
+        ::close(fd);
+        return text;
+    }
+    return text + " (not an archive, or a damaged one)";
+}
+
 bool ExtractArchive(const fs::path& archive, const fs::path& folder, std::string* error) {
     uDBFile db;
     if (db.Open(archive.c_str(), true) != DB_OK) {
-        *error = db.GetErrorText();
+        *error = ArchiveOpenError(db, archive);
         return false;
     }
     for (int32_t i = 0; i < db.GetEntryCount(); ++i) {

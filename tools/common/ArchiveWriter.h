@@ -21,4 +21,9 @@ std::vector<ArchiveInput> CollectFolder(const std::filesystem::path& folder);
 
 // Extracts every entry that has bytes into 'folder', giving each file the stored time. Names that
 // would leave the folder (absolute, "..", drive letters) are refused. False with a reason.
+class uDBFile;
+
+// The reader's text for an archive that did not open, and why: the system's reason when the file
+// itself cannot be opened, or that it is no archive or a damaged one.
+std::string ArchiveOpenError(const uDBFile& db, const std::filesystem::path& archive);
 bool ExtractArchive(const std::filesystem::path& archive, const std::filesystem::path& folder, std::string* error);

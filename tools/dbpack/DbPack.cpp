@@ -33,7 +33,7 @@ int DbPackMain(int argc, char** argv, FILE* out, FILE* err) {
     if (command == "list" && argc == 3) {
         uDBFile db;
         if (db.Open(argv[2], true) != DB_OK) {
-            std::fprintf(err, "dbpack: %s: %s\n", argv[2], db.GetErrorText());
+            std::fprintf(err, "dbpack: %s: %s\n", argv[2], ArchiveOpenError(db, argv[2]).c_str());
             return 1;
         }
         for (int32_t i = 0; i < db.GetEntryCount(); ++i) {

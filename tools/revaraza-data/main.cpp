@@ -1,5 +1,6 @@
 // revaraza-data: writes the stand-in data set.
-//   revaraza-data               into the data folder, then writes the install values
+//   revaraza-data               into the data folder unless this generator made what stands there,
+//                               then writes the install values where they are missing or damaged
 //   revaraza-data --out FOLDER  into FOLDER, and nothing else
 #include <cstdio>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "tools/common/Install.h"
+#include "tools/revaraza-data/DataStamp.h"
 #include "tools/revaraza-data/Generator.h"
 
 int main(int argc, char** argv) {
@@ -28,12 +30,22 @@ int main(int argc, char** argv) {
                      ec.message().c_str());
         return 1;
     }
-    std::string error;
-    if (!GenerateDataSet(folder, DataPiece::Registry(), &error)) {
-        std::fprintf(stderr, "revaraza-data: %s\n", error.c_str());
-        return 1;
+    std::string identity = install ? GeneratorIdentity() : "";
+    if (install && DataSetCurrent(folder, identity)) {
+        std::printf("revaraza-data: the data set in %s is current\n", folder.c_str());
+    } else {
+        std::string error;
+        if (!GenerateDataSet(folder, DataPiece::Registry(), &error)) {
+            std::fprintf(stderr, "revaraza-data: %s\n", error.c_str());
+            return 1;
+        }
+        if (install && !identity.empty() && !WriteDataStamp(folder, identity))
+            std::fprintf(stderr, "revaraza-data: cannot write %s in %s\n", kDataStampName, folder.c_str());
+        std::printf("revaraza-data: data set in %s\n", folder.c_str());
     }
-    if (install && !WriteInstallValues(folder)) return 1;
-    std::printf("revaraza-data: data set in %s\n", folder.c_str());
+    if (install && !InstallValuesCurrent(folder)) {
+        if (!WriteInstallValues(folder)) return 1;
+        std::printf("revaraza-data: install values written for %s\n", folder.c_str());
+    }
     return 0;
 }

@@ -31,24 +31,28 @@ namespace {
     testing::RegisterTest("BankScenario", "Pitch", nullptr, nullptr, __FILE__, __LINE__, []() -> testing::Test* {
         struct Body : testing::Test {
             void TestBody() override {
-                ScratchSettings settings;
-                GameSettings().SetFXVolume(std::atoi(std::getenv("BANK_FX_VOLUME")));
-                RegSetInt(GameSettings::GetRegistryKey(), "Sound", 10);
-                if (!NiA3dSoundSystem::GetSoundSystem()->Startup()) std::_Exit(3);
-                static const std::vector<uint8_t> tone = WavWriter::Pcm16(WavWriter::Tone(440.0, 1.0, 0.5, 22050), 1, 22050);
-                nix3DSoundSet::SetFileReader([](const char* name, const nix3DSoundSet::Consumer& use) {
-                    if (std::string(name) != SoundEffectBank::kTable[12]) return false;
-                    use(tone.data(), uint32_t(tone.size()));
-                    return true;
-                });
-                {
-                    SoundEffectBank bank;
-                    if (!bank.Load()) std::_Exit(4);
-                    bank.PlayPitch(0);
-                    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-                }
-                NiA3dSoundSystem::GetSoundSystem()->Shutdown();
-                std::_Exit(0);
+                // _Exit runs no destructors: the scratch settings go before it.
+                int code = [] {
+                    ScratchSettings settings;
+                    GameSettings().SetFXVolume(std::atoi(std::getenv("BANK_FX_VOLUME")));
+                    RegSetInt(GameSettings::GetRegistryKey(), "Sound", 10);
+                    if (!NiA3dSoundSystem::GetSoundSystem()->Startup()) return 3;
+                    static const std::vector<uint8_t> tone = WavWriter::Pcm16(WavWriter::Tone(440.0, 1.0, 0.5, 22050), 1, 22050);
+                    nix3DSoundSet::SetFileReader([](const char* name, const nix3DSoundSet::Consumer& use) {
+                        if (std::string(name) != SoundEffectBank::kTable[12]) return false;
+                        use(tone.data(), uint32_t(tone.size()));
+                        return true;
+                    });
+                    {
+                        SoundEffectBank bank;
+                        if (!bank.Load()) return 4;
+                        bank.PlayPitch(0);
+                        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+                    }
+                    NiA3dSoundSystem::GetSoundSystem()->Shutdown();
+                    return 0;
+                }();
+                std::_Exit(code);
             }
         };
         return new Body;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <cstring>
 #include <sstream>
 #include <streambuf>
@@ -248,6 +250,9 @@ TEST(MatchStateTest, LoadRefusesValuesOutOfRangeAndKeepsTheRecord) {
         {8, 4, 14, "ball status"},  {8, 4, -1, "ball status"}, {12, 1, 2, "time-out"},
         {13, 4, 0, "inning"},       {13, 4, 100, "inning"},    {17, 4, 4, "outs"},
         {21, 4, -3, "home team"},   {25, 4, -1, "visiting"},   {37, 4, 2, "half"},
+        {21, 4, MatchState::MAX_RUNS + 1, "home team"}, {25, 4, MatchState::MAX_RUNS + 1, "visiting"},
+        // Found by fuzzing: the largest 32-bit value, after which the next run overflowed.
+        {21, 4, INT32_MAX, "home team"}, {25, 4, INT32_MAX, "visiting"},
         {53, 4, 0, "line-score"},   {53, 4, 1000000, "line-score"}, {65, 4, 3, "swing"},
         {69, 1, 2, "game-over"},
     };
@@ -270,6 +275,20 @@ TEST(MatchStateTest, LoadRefusesValuesOutOfRangeAndKeepsTheRecord) {
         EXPECT_EQ(Saved(state), before) << c.named;
         EXPECT_EQ(state.GetInningRuns(0, 1), 1);
     }
+}
+
+TEST(MatchStateTest, TheMostRunsALoadedBlockMayHoldStillScoreOn) {
+    MatchState saved;
+    saved.mHomeTeamRuns = MatchState::MAX_RUNS;
+    saved.mVisitorRuns = MatchState::MAX_RUNS;
+    std::istringstream in(Saved(saved));
+    MatchState state;
+    std::string error;
+    ASSERT_TRUE(state.Load(in, &error)) << error;
+    state.AddRunTeam0();
+    state.AddRunTeam1();
+    EXPECT_EQ(state.GetScore0(), MatchState::MAX_RUNS + 1);
+    EXPECT_EQ(state.GetScore1(), MatchState::MAX_RUNS + 1);
 }
 
 TEST(MatchStateTest, LoadRefusesABlockThatEndsEarly) {

@@ -437,12 +437,13 @@ TEST(PlayerCharacter, PreviewLoadsItsIdleClipsAndReloadsItsModel) {
     EXPECT_FLOAT_EQ(figure->GetMaterial()->alpha, 1.0f);  // no role: no fade
     ExpectNear(LocalRotation(figure->GetBatterModel(), "Bip01 R Hand"), KeyedRotation(17, "Bip01 R Hand", 0.25f), "preview");
 
-    NiAVObject* old = figure->GetBatterModel();
+    // Held, so that the new model cannot be given the old one's address.
+    RefPtr<NiAVObject> old = figure->GetBatterModel();
     record->mSex = 0;
     record->mBuild = BUILD_LARGER;
     figure->ReloadModel(0);
     ASSERT_NE(figure->GetBatterModel(), nullptr);
-    EXPECT_NE(figure->GetBatterModel(), old);
+    EXPECT_NE(figure->GetBatterModel(), old.Get());
     const auto& asked = data.Asked();
     EXPECT_NE(std::find(asked.begin(), asked.end(), "Data\\Animations\\LowRes\\FemaleBatterLarger.NIF"), asked.end());
     // The clip keeps running on the new model; the old model's nodes are no longer posed.

@@ -3,6 +3,8 @@
 // Init's failure without a sound device (in a fresh process, since OpenAL fixes its driver once).
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -294,7 +296,8 @@ TEST_F(SceneTest, ShutdownTakesEverythingDownAndCanRunTwice) {
 }();
 
 int RunInitScenario(const char* drivers, std::string* errors) {
-    char errPath[] = "/tmp/revaraza-scene-XXXXXX";
+    std::string errPathText = (std::filesystem::temp_directory_path() / "revaraza-scene-XXXXXX").string();
+    char* errPath = errPathText.data();
     int fd = mkstemp(errPath);
     if (fd < 0) return -1;
     close(fd);

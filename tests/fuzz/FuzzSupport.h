@@ -1,0 +1,49 @@
+#pragma once
+// Shared by the fuzz targets: a scratch folder of the process's own (removed at exit) for readers
+// that take a path, and the seed writer. A target started with REVARAZA_FUZZ_SEED_DIR set writes
+// its seed files there with the project's own writers and exits.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace fuzz {
+
+inline const std::filesystem::path& Scratch() {
+    static std::filesystem::path folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "revaraza-fuzz-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) std::abort();
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(Scratch(), ec);
+        });
+        return std::filesystem::path(pattern);
+    }();
+    return folder;
+}
+
+inline bool WriteFile(const std::filesystem::path& path, const void* data, size_t size) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(data, 1, size, f) == size;
+    return std::fclose(f) == 0 && ok;
+}
+
+// The folder seeds are to be written into; empty when this is a fuzzing run.
+inline std::filesystem::path SeedFolder() {
+    const char* dir = std::getenv("REVARAZA_FUZZ_SEED_DIR");
+    return dir && *dir ? std::filesystem::path(dir) : std::filesystem::path();
+}
+
+inline void WriteSeed(const std::string& name, const std::string& bytes) {
+    std::filesystem::create_directories(SeedFolder());
+    if (!WriteFile(SeedFolder() / name, bytes.data(), bytes.size())) {
+        std::fprintf(stderr, "cannot write seed %s\n", name.c_str());
+        std::exit(1);
+    }
+}
+
+}  // namespace fuzz

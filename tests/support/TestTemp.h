@@ -1,0 +1,15 @@
+#pragma once
+// Scratch folders for tests: always under the temporary folder the run gives ($TMPDIR, which the
+// CI run points into its own scratch folder), never a fixed path.
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+// Makes a fresh folder named prefix-XXXXXX; empty when it cannot be made.
+inline std::filesystem::path MakeTestTempFolder(const char* prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    const char* made = ::mkdtemp(pattern.data());
+    return made ? std::filesystem::path(made) : std::filesystem::path();
+}

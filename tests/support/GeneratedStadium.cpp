@@ -4,6 +4,7 @@
 
 #include "game/field/FieldServices.h"
 #include "tools/revaraza-data/BallPiece.h"
+#include "tools/revaraza-data/SkyPiece.h"
 #include "tools/revaraza-data/StadiumPiece.h"
 
 GeneratedStadium::GeneratedStadium() {
@@ -34,6 +35,7 @@ const std::vector<std::pair<std::string, std::vector<uint8_t>>>& GeneratedStadiu
     static const std::vector<std::pair<std::string, std::vector<uint8_t>>> files = [] {
         auto all = StadiumData::Files();
         for (auto& file : BallData::Files()) all.push_back(std::move(file));
+        for (auto& file : SkyData::Files()) all.push_back(std::move(file));
         return all;
     }();
     return files;

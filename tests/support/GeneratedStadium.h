@@ -1,6 +1,6 @@
 #pragma once
 // The generated ballpark served from memory: every stadium, backdrop and texture file the stand-in
-// data writes (and the ball's), with the model and texture caches and the settings the stadium
+// data writes, the ball's and the sky pictures, with the model and texture caches and the settings the stadium
 // loads through. Files can be dropped or replaced to see how a load copes. For tests and benchmarks.
 
 #include <memory>

@@ -14,6 +14,7 @@
 #include "game/field/FieldServices.h"
 #include "game/field/GameServices.h"
 #include "game/field/qvtRevarazaScene.h"
+#include "game/match/presentation/ClodTriangleCounter.h"
 #include "game/match/presentation/ShadowManager.h"
 #include "platform/NiA3dSoundSystem.h"
 #include "platform/PlatformMessageBox.h"
@@ -111,6 +112,7 @@ bool RevarazaApp::OpenDatabases() {
 }
 
 bool RevarazaApp::CreateGame() {
+    ClodTriangleCounter::Install();
     if (mRenderer) mRenderer->SetTextureFilter(mTextureFilterMode);
     gGameServices.textureFilterMode = mTextureFilterMode;
     mScene = new (std::nothrow) qvtRevarazaScene;

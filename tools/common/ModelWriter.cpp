@@ -250,6 +250,7 @@ private:
         if (obj->GetHidden()) extras["hidden"] = Bool(true);
         if (obj->GetAppCulled()) extras["app_culled"] = Bool(true);
         if (auto* shape = NiDynamicCast<NiTriBasedGeom>(obj)) {
+            if (NiDynamicCast<NiClod>(obj)) extras["ni_class"] = Value(std::string("NiClod"));
             node.mesh = AddMesh(shape);
             if (node.mesh < 0) return -1;
         } else {

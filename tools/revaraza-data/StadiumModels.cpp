@@ -97,8 +97,10 @@ public:
     }
     bool Empty() const { return mData->vertices.empty(); }
 
-    RefPtr<NiTriShape> Shape(const char* name, const char* texture) {
-        RefPtr<NiTriShape> shape = new NiTriShape(mData);
+    // Drawn meshes are level-of-detail meshes (the renderers count their triangles); the physics'
+    // are plain shapes.
+    RefPtr<NiTriShape> Shape(const char* name, const char* texture, bool drawn = true) {
+        RefPtr<NiTriShape> shape = drawn ? new NiClod(mData) : new NiTriShape(mData);
         shape->SetName(name);
         if (texture) {
             RefPtr<NiTextureProperty> t = new NiTextureProperty;
@@ -388,7 +390,7 @@ std::vector<uint8_t> FencePhysicsModel(int level) {
     Mesh wall;
     std::vector<std::pair<Vec3, float>> points = BoundaryPoints(kPerSide, kArc, kBackstop);
     WallAlong(wall, points, 0, points.size() - 1, -1.0f, std::max(look.fenceHeight, 1.4f), Colour(1, 1, 1), 1.0f);
-    root->AttachChild(wall.Shape("fence", nullptr));
+    root->AttachChild(wall.Shape("fence", nullptr, false));
     return Write(root);
 }
 
@@ -409,7 +411,7 @@ std::vector<uint8_t> FieldPhysicsModel() {
             uint16_t a = index[size_t(k * (nx + 1) + i)], b = uint16_t(a + 1), c = uint16_t(a + nx + 2), d = uint16_t(a + nx + 1);
             ground.Quad(a, b, c, d);
         }
-    root->AttachChild(ground.Shape("ground", nullptr));
+    root->AttachChild(ground.Shape("ground", nullptr, false));
     return Write(root);
 }
 

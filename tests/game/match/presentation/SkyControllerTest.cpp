@@ -13,26 +13,17 @@
 #include "game/field/qvtRevarazaScene.h"
 #include "game/match/presentation/SkyController.h"
 #include "platform/NiHeadlessRenderer.h"
+#include "tests/support/FixedWeatherSky.h"
 #include "tests/support/GeneratedStadium.h"
 #include "tests/support/SoundDevice.h"
 
 namespace {
 
-// A sky whose weather reads what the test sets.
-class FakeWeatherSky : public SkyController {
-public:
-    FakeWeatherSky() : SkyController(true) {}
-    WeatherValues values;
-
-protected:
-    WeatherValues ReadWeather() const override { return values; }
-};
-
 class SkyControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         renderer = new NiHeadlessRenderer;
-        sky = std::make_unique<FakeWeatherSky>();
+        sky = std::make_unique<FixedWeatherSky>();
         sky->SetRenderer(renderer);
     }
     void Step(float cloud, float fog = 0.0f, float light = 1.0f, float wind = 0.0f, float dt = 0.05f) {
@@ -43,7 +34,7 @@ protected:
 
     GeneratedStadium data;  // the sky pictures come through the same texture cache
     RefPtr<NiHeadlessRenderer> renderer;
-    std::unique_ptr<FakeWeatherSky> sky;
+    std::unique_ptr<FixedWeatherSky> sky;
 };
 
 void ExpectColour(const NiColor& got, const NiColor& want, const std::string& what) {
@@ -148,7 +139,7 @@ TEST_F(SkyControllerTest, TheBlendColourFollowsTheFadeOnEitherDome) {
     ExpectColour(sky->GetFogProperty()->color, sky->GetBlendColour(), "fog");
 
     // Through 3 -> 4 first, the overcast picture ends on the outer dome under a fading inner one.
-    FakeWeatherSky other;
+    FixedWeatherSky other;
     other.values = {0.25f, 0.0f, 1.0f, 0.0f};
     other.Update(0.05f);
     other.values.cloud = 0.45f;
@@ -268,7 +259,7 @@ TEST_F(SkySceneLightsTest, DimmersFollowTheLightWithSomeSlack) {
         {1.0f, 2.0f, 0.5f, 1.3f, 2.3f},      // dusk
     };
     for (const Case& c : cases) {
-        FakeWeatherSky sky;
+        FixedWeatherSky sky;
         scene->GetLight(0)->dimmer = c.before0;
         scene->GetLight(1)->dimmer = c.before1;
         sky.values.light = c.light;

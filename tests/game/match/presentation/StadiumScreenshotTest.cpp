@@ -18,6 +18,7 @@
 #include "game/match/presentation/SkyController.h"
 #include "game/match/presentation/StadiumScene.h"
 #include "tests/support/GLTestWindow.h"
+#include "tests/support/FixedWeatherSky.h"
 #include "tests/support/GeneratedStadium.h"
 #include "tests/support/SceneFixtures.h"
 #include "tests/support/SoundDevice.h"
@@ -28,14 +29,6 @@ namespace {
 
 constexpr int kSmallW = 160, kSmallH = 120;
 
-class FixedWeatherSky : public SkyController {
-public:
-    FixedWeatherSky() : SkyController(true) {}
-    WeatherValues values;
-
-protected:
-    WeatherValues ReadWeather() const override { return values; }
-};
 
 std::vector<uint8_t> Downscale(const std::vector<uint8_t>& rgb) {
     std::vector<uint8_t> small(size_t(kSmallW) * kSmallH * 3);

@@ -16,6 +16,8 @@
 #include "platform/NiHeadlessRenderer.h"
 #include "tests/support/GeneratedStadium.h"
 #include "tests/support/SoundDevice.h"
+#include "platform/NiStream.h"
+#include "tools/common/ModelWriter.h"
 #include "tools/revaraza-data/PlayerFigures.h"
 
 namespace {
@@ -126,6 +128,35 @@ TEST_F(TriangleBudgetTest, AFrameCountsEveryDrawnMeshOfTheStadiumAndTheFigures) 
     scene->RenderFrame(0.0f);
     EXPECT_EQ(ClodTriangleCounter::GetTrianglesDrawn(), DrawnClodTriangles(scene));
     EXPECT_NE(ClodTriangleCounter::GetTrianglesDrawn(), expected);
+}
+
+}  // namespace
+
+namespace {
+
+// A level-of-detail mesh keeps its kind through a model file and through the model cache's clones.
+TEST(ClodTriangleCounter, ALevelOfDetailMeshKeepsItsKindThroughTheModelFile) {
+    RefPtr<NiTriShapeData> data = new NiTriShapeData;
+    data->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    data->triangles = {0, 1, 2};
+    RefPtr<NiNode> root = new NiNode;
+    root->SetName("Scene Root");
+    RefPtr<NiClod> clod = new NiClod(data);
+    clod->SetName("lod");
+    RefPtr<NiTriShape> plain = new NiTriShape(data);
+    plain->SetName("plain");
+    root->AttachChild(clod);
+    root->AttachChild(plain);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ModelWriter::Write({root}, bytes));
+    NiStream stream;
+    ASSERT_TRUE(stream.Load(bytes.data(), bytes.size())) << stream.GetLastError();
+    auto* read = NiDynamicCast<NiNode>(stream.GetObjectAt(0));
+    ASSERT_NE(read, nullptr);
+    EXPECT_NE(NiDynamicCast<NiClod>(read->GetObjectByName("lod")), nullptr);
+    EXPECT_EQ(NiDynamicCast<NiClod>(read->GetObjectByName("plain")), nullptr);
+    RefPtr<NiAVObject> copy = read->Clone();
+    EXPECT_NE(NiDynamicCast<NiClod>(copy->GetObjectByName("lod")), nullptr);
 }
 
 }  // namespace

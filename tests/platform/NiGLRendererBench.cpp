@@ -9,6 +9,7 @@
 
 #include "platform/NiLight.h"
 #include "platform/NiProperty.h"
+#include "tests/support/FrameTimes.h"
 #include "tests/support/GLTestWindow.h"
 #include "tests/support/SceneFixtures.h"
 
@@ -66,12 +67,7 @@ void BM_GameSizedFrame(benchmark::State& state) {
         r->Finish();
         frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    // The frame-time spread matters for pacing, not only the mean.
-    std::sort(frames.begin(), frames.end());
-    if (!frames.empty()) {
-        state.counters["median_ms"] = frames[frames.size() / 2];
-        state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
-    }
+    ReportFrameTimes(state, frames);
     state.counters["triangles"] = double(triangles);
     state.counters["shapes"] = double(shapes);
 }

@@ -70,11 +70,7 @@ namespace {
 class SkyPiece : public DataPiece {
 public:
     const char* GetName() const override { return "sky"; }
-    bool Write(const DataContext& context) override {
-        for (const auto& [path, bytes] : SkyData::Files())
-            if (!context.WriteFile(path, bytes)) return false;
-        return true;
-    }
+    bool Write(const DataContext& context) override { return context.WriteAll("sky", SkyData::Files()); }
 };
 
 // A static instance rather than the registration macro's heap one, so that no allocation outlives

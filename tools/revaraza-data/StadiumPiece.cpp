@@ -39,16 +39,7 @@ namespace {
 class StadiumPiece : public DataPiece {
 public:
     const char* GetName() const override { return "stadium"; }
-    bool Write(const DataContext& context) override {
-        for (const auto& [path, bytes] : StadiumData::Files()) {
-            if (bytes.empty()) {
-                std::fprintf(stderr, "stadium piece: nothing to write for %s\n", path.c_str());
-                return false;
-            }
-            if (!context.WriteFile(path, bytes)) return false;
-        }
-        return true;
-    }
+    bool Write(const DataContext& context) override { return context.WriteAll("stadium", StadiumData::Files()); }
 };
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "platform/NiGeometry.h"
 #include "platform/NiHeadlessRenderer.h"
 #include "tests/support/GeneratedStadium.h"
-#include "tests/support/SoundDevice.h"
+#include "tests/support/GameSceneFixture.h"
 #include "platform/NiStream.h"
 #include "tools/common/ModelWriter.h"
 #include "tools/revaraza-data/PlayerFigures.h"
@@ -63,14 +63,10 @@ uint32_t DrawnClodTriangles(NiAVObject* object) {
     return n;
 }
 
-class TriangleBudgetTest : public SoundDeviceTest {
+class TriangleBudgetTest : public GameSceneTest {
 protected:
     void SetUp() override {
-        SoundDeviceTest::SetUp();
-        display = new NiHeadlessRenderer;
-        scene = new qvtRevarazaScene;
-        scene->SetDisplay(display);
-        ASSERT_TRUE(scene->Init());
+        GameSceneTest::SetUp();
         scene->SetActiveCamera(1);
         gRandom.Seed(5);
         stadium = new StadiumScene;
@@ -94,13 +90,10 @@ protected:
         for (auto& figure : figures) scene->DetachChild(figure);
         if (stadium) stadium->DetachFromScene(scene);
         stadium = nullptr;
-        scene = nullptr;
-        SoundDeviceTest::TearDown();
+        GameSceneTest::TearDown();
     }
 
     GeneratedStadium data;
-    RefPtr<NiHeadlessRenderer> display;
-    RefPtr<qvtRevarazaScene> scene;
     RefPtr<StadiumScene> stadium;
     std::vector<RefPtr<NiNode>> figures;
 };

@@ -15,7 +15,7 @@
 #include "platform/NiHeadlessRenderer.h"
 #include "tests/support/FixedWeatherSky.h"
 #include "tests/support/GeneratedStadium.h"
-#include "tests/support/SoundDevice.h"
+#include "tests/support/GameSceneFixture.h"
 
 namespace {
 
@@ -224,24 +224,9 @@ TEST_F(SkyControllerTest, TheTimeLineStartsTheHoursAgainPastADay) {
 }
 
 // The scene's two lights follow the light level, left alone while within 0.2 of it.
-class SkySceneLightsTest : public SoundDeviceTest {
+class SkySceneLightsTest : public GameSceneTest {
 protected:
-    void SetUp() override {
-        SoundDeviceTest::SetUp();
-        display = new NiHeadlessRenderer;
-        scene = new qvtRevarazaScene;
-        scene->SetDisplay(display);
-        ASSERT_TRUE(scene->Init());
-        gGameServices.scene = scene;
-    }
-    void TearDown() override {
-        gGameServices.scene = nullptr;
-        scene = nullptr;
-        SoundDeviceTest::TearDown();
-    }
     GeneratedStadium data;
-    RefPtr<NiHeadlessRenderer> display;
-    RefPtr<qvtRevarazaScene> scene;
 };
 
 TEST_F(SkySceneLightsTest, DimmersFollowTheLightWithSomeSlack) {

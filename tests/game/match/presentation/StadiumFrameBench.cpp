@@ -21,6 +21,7 @@
 #include "game/match/presentation/StadiumScene.h"
 #include "platform/NiA3dSoundSystem.h"
 #include "tests/support/FixedWeatherSky.h"
+#include "tests/support/FrameTimes.h"
 #include "tests/support/GLTestWindow.h"
 #include "tests/support/GeneratedStadium.h"
 #include "tests/support/PlayerDataFixture.h"
@@ -43,24 +44,12 @@ void BM_StadiumFrame(benchmark::State& state) {
         auto players = std::make_unique<PlayerData>();
         LoadAnimationLibrary(nullptr, nullptr);
         std::vector<RefPtr<PlayerCharacter>> figures;
-        const int clips[] = {75, 72, 68, 3, 65, 83, 82, 87, 16, 17};
-        for (int i = 0; i < 20; ++i) {
-            RefPtr<PlayerRecord> record = new PlayerRecord;
-            record->mSex = uint8_t(i % 3 != 0);
-            record->mBuild = uint32_t(i % 4);
-            RefPtr<PlayerCharacter> figure = new PlayerCharacter;
-            if (figure->Create(record, i % 10, 0, 2) != 0) {
-                state.SkipWithError("figure not created");
-                return;
-            }
-            int clip = clips[i % 10];
-            figure->ShowBatterModel(clip == 16 || clip == 17);
-            figure->QueueGesture(figure->MapGesture(clip));
-            figure->SetQueuedId(1);
-            figure->StartQueue(0.0f, 0.0f);
-            figure->SetTranslate(Vec3(float(i % 5) * 7.0f - 14.0f, 0.0f, float(i / 5) * 14.0f + 1.0f));
-            figures.push_back(figure);
+        if (!MakeClipPlayingFigures(20, figures)) {
+            state.SkipWithError("figure not created");
+            return;
         }
+        for (size_t i = 0; i < figures.size(); ++i)
+            figures[i]->SetTranslate(Vec3(float(i % 5) * 7.0f - 14.0f, 0.0f, float(i / 5) * 14.0f + 1.0f));
 
         GeneratedStadium data;
         gGameServices.textureFilterMode = 1;
@@ -108,11 +97,7 @@ void BM_StadiumFrame(benchmark::State& state) {
             ClodTriangleCounter::Reset();
             frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
-        std::sort(frames.begin(), frames.end());
-        if (!frames.empty()) {
-            state.counters["median_ms"] = frames[frames.size() / 2];
-            state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
-        }
+        ReportFrameTimes(state, frames);
         state.counters["triangles"] = double(triangles);
         state.counters["trees"] = double(stadium->GetTreeCount());
 

@@ -129,29 +129,33 @@ std::vector<uint8_t> Write(NiAVObject* root) {
     return bytes;
 }
 
+// A ring on the ground round a centre, from the inner edge to the outer one at each heading (an
+// inner edge of 0 closes it to a disc); the rings crowd toward the inside, where the eye is.
+template <typename Inner, typename Outer>
+void GroundRing(Mesh& mesh, const Vec3& centre, float height, int segments, int rings, Inner inner, Outer outer,
+                const NiColorA& colour, float metresPerRepeat) {
+    Vec3 up(0.0f, 1.0f, 0.0f);
+    std::vector<uint16_t> previous;
+    for (int r = 0; r <= rings; ++r) {
+        float f = float(r) / float(rings);
+        std::vector<uint16_t> ring;
+        for (int s = 0; s <= segments; ++s) {
+            float heading = -PI + 2.0f * PI * float(s) / float(segments);
+            float from = inner(heading), to = outer(heading);
+            Vec3 p = centre + Heading(heading) * (from + (to - from) * (from > 0.0f ? f * f : f));
+            ring.push_back(mesh.Vertex(Vec3(p.x, height, p.z), up, p.x / metresPerRepeat, p.z / metresPerRepeat, colour));
+        }
+        for (int s = 0; r > 0 && s < segments; ++s)
+            mesh.Quad(previous[size_t(s)], ring[size_t(s)], ring[size_t(s) + 1], previous[size_t(s) + 1]);
+        previous = ring;
+    }
+}
+
 // A fan around a centre on the ground: 'radius' gives the edge's distance at each heading.
 template <typename Edge>
 void GroundFan(Mesh& mesh, const Vec3& centre, float height, int segments, int rings, Edge radius,
                const NiColorA& colour, float metresPerRepeat) {
-    Vec3 up(0.0f, 1.0f, 0.0f);
-    auto at = [&](const Vec3& p) {
-        return mesh.Vertex(Vec3(p.x, height, p.z), up, p.x / metresPerRepeat, p.z / metresPerRepeat, colour);
-    };
-    uint16_t middle = at(centre);
-    std::vector<uint16_t> previous(size_t(segments) + 1, middle);
-    for (int r = 1; r <= rings; ++r) {
-        std::vector<uint16_t> ring;
-        for (int s = 0; s <= segments; ++s) {
-            float heading = -PI + 2.0f * PI * float(s) / float(segments);
-            float f = float(r) / float(rings);
-            ring.push_back(at(centre + Heading(heading) * (radius(heading) * f)));
-        }
-        for (int s = 0; s < segments; ++s) {
-            if (r == 1) mesh.Triangle(middle, ring[size_t(s)], ring[size_t(s) + 1]);
-            else mesh.Quad(previous[size_t(s)], ring[size_t(s)], ring[size_t(s) + 1], previous[size_t(s) + 1]);
-        }
-        previous = ring;
-    }
+    GroundRing(mesh, centre, height, segments, rings, [](float) { return 0.0f; }, radius, colour, metresPerRepeat);
 }
 
 // A flat strip on the ground from a to b, 'width' across.
@@ -547,9 +551,11 @@ std::vector<uint8_t> PiecesModel(int level) {
 
 std::vector<uint8_t> EnvironmentModel() {
     RefPtr<NiNode> root = Node("Field");
-    // The park: a wide lawn under the whole ballpark, a little below the field.
+    // The park: a wide lawn round the ballpark, a little below the field; open under the field itself,
+    // which covers it there (every pixel not drawn twice is time saved in a software renderer).
     Mesh lawn;
-    GroundFan(lawn, Vec3(0, 0, 0), -0.05f, 48, 4, [](float) { return 900.0f; }, Colour(1, 1, 1), 40.0f);
+    GroundRing(lawn, Vec3(0, 0, 0), -0.05f, 96, 6, [](float h) { return BoundaryRadius(h) - 0.5f; },
+               [](float) { return 900.0f; }, Colour(1, 1, 1), 40.0f);
     root->AttachChild(lawn.Shape("park", "park3_01.tga"));
     // Rolling hills on the horizon, bluer with distance.
     Mesh hills;

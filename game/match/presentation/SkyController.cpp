@@ -66,7 +66,8 @@ SkyController::SkyController(bool build) {
         // The game starts at a whole hour from 08:00 to 17:00.
         mClock->AddMinutes(int32_t((gRandom.Next() % 10 + 8) * 60));
     }
-    mShadows = gGameServices.shadows;
+    // The current game's shadows are the application's shadow manager whenever a game runs.
+    mShadows = dynamic_cast<ShadowManager*>(gGameServices.shadows);
 }
 
 SkyController::~SkyController() {

@@ -5,8 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -82,11 +80,9 @@ void BM_StadiumFrame(benchmark::State& state) {
         camera->Update(0.0f);
         ClodTriangleCounter::Install();
 
-        std::vector<double> frames;
         float t = 0.0f;
         uint32_t triangles = 0;
-        for (auto _ : state) {
-            auto start = std::chrono::steady_clock::now();
+        auto frame = [&] {
             t += 1.0f / 60.0f;
             sky->Update(1.0f / 60.0f);
             for (auto& f : figures) f->Update(t, 1.0f / 60.0f, nullptr);
@@ -95,9 +91,11 @@ void BM_StadiumFrame(benchmark::State& state) {
             win.Renderer()->Finish();
             triangles = ClodTriangleCounter::GetTrianglesDrawn();
             ClodTriangleCounter::Reset();
-            frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
-        ReportFrameTimes(state, frames);
+        };
+        FrameTimes::WarmUp(frame);
+        FrameTimes times;
+        for (auto _ : state) times.Time(frame);
+        times.Report(state);
         state.counters["triangles"] = double(triangles);
         state.counters["trees"] = double(stadium->GetTreeCount());
 
@@ -113,6 +111,6 @@ void BM_StadiumFrame(benchmark::State& state) {
     }
     NiA3dSoundSystem::GetSoundSystem()->Shutdown();
 }
-BENCHMARK(BM_StadiumFrame)->Unit(benchmark::kMillisecond)->Iterations(300)->Repetitions(1);
+BENCHMARK(BM_StadiumFrame)->Unit(benchmark::kMillisecond)->Iterations(FrameTimes::TIMED_FRAMES)->Repetitions(1);
 
 }  // namespace

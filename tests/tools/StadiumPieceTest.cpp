@@ -52,7 +52,9 @@ TEST(StadiumPiece, EveryModelAndPictureTheStadiumAsksForIsWritten) {
     for (const char* p : pictures) EXPECT_TRUE(written.count(std::string("Data/Textures/Fields/") + p)) << p;
     for (const auto& row : StadiumScene::SET_TABLE)
         for (const char* model : {row.field, row.fieldPhysics, row.fencePhysics, row.fence, row.crowd, row.pieces})
-            if (*model) EXPECT_TRUE(written.count(std::string("Data/Field/") + model)) << model;
+            if (*model) {
+                EXPECT_TRUE(written.count(std::string("Data/Field/") + model)) << model;
+            }
     EXPECT_TRUE(written.count("Data/Field/Environment.nif"));
     for (int field = 1; field <= 3; ++field)
         for (int variant = 1; variant <= 10; ++variant) {

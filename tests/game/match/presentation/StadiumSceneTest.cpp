@@ -138,8 +138,11 @@ TEST_F(StadiumSceneTest, MissingFilesFailTheLoadWithTheirName) {
         RefPtr<StadiumScene> stadium = new StadiumScene;
         bool ok = stadium->Load(c.level, 1, nullptr, nullptr, 1.0f, false, false);
         EXPECT_EQ(ok, c.loads) << c.file;
-        if (!c.loads) EXPECT_NE(stadium->GetLoadError().find(c.file), std::string::npos) << stadium->GetLoadError();
-        else EXPECT_EQ(stadium->GetLoadError(), "");
+        if (!c.loads) {
+            EXPECT_NE(stadium->GetLoadError().find(c.file), std::string::npos) << stadium->GetLoadError();
+        } else {
+            EXPECT_EQ(stadium->GetLoadError(), "");
+        }
     }
 }
 

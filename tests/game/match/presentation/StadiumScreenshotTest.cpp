@@ -135,7 +135,9 @@ protected:
         std::vector<uint8_t> small = Downscale(rgb);
         std::string reference = std::string(REVARAZA_SOURCE_DIR "/tests/data/") + name + ".ppm";
         std::string actual = std::string(REVARAZA_BINARY_DIR "/") + name + ".actual.ppm";
-        if (std::getenv("REVARAZA_UPDATE_REFERENCES")) ASSERT_TRUE(WritePpm(reference, small, kSmallW, kSmallH));
+        if (std::getenv("REVARAZA_UPDATE_REFERENCES")) {
+            ASSERT_TRUE(WritePpm(reference, small, kSmallW, kSmallH));
+        }
         std::vector<uint8_t> want;
         ASSERT_TRUE(ReadPpm(reference, want, kSmallW, kSmallH)) << "missing reference " << reference;
         long total = 0;

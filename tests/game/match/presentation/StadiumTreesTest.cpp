@@ -100,7 +100,9 @@ TEST_F(StadiumTreesTest, AMarkNamedAfterAKindPlantsOneTreeThere) {
     EXPECT_EQ(stadium->GetTreeTexture(6), Cached("PineFull_A.tga").Get());
     // Only the kind that grows here was fetched.
     for (int kind = 0; kind < StadiumScene::TREE_KINDS; ++kind)
-        if (kind != 6) EXPECT_EQ(stadium->GetTreeTexture(kind), nullptr) << kind;
+        if (kind != 6) {
+            EXPECT_EQ(stadium->GetTreeTexture(kind), nullptr) << kind;
+        }
 }
 
 TEST_F(StadiumTreesTest, ANameWithTwoKindsPlantsTwoAndThe41stMarkIsIgnored) {
@@ -159,7 +161,9 @@ TEST_F(StadiumTreesTest, TheParkPictureFollowsTheField) {
         EXPECT_TRUE(Holds(stadium->GetEnvironment(), Cached(c.shown))) << c.field;
         EXPECT_EQ(OwnTexture(stadium->GetEnvironment(), "park3_01.tga"), nullptr) << c.field;
         for (const char* other : {"park1_01.tga", "park2_01.tga", "park3_01.tga"})
-            if (std::string(other) != c.shown) EXPECT_FALSE(Holds(stadium->GetEnvironment(), Cached(other))) << c.field;
+            if (std::string(other) != c.shown) {
+                EXPECT_FALSE(Holds(stadium->GetEnvironment(), Cached(other))) << c.field;
+            }
     }
 }
 

@@ -940,6 +940,7 @@ void Collect(Frame& f, NiAVObject* obj, NiProperty* const* inherited, const NiTr
     if (Culled(f, bound)) return;
     if (auto* geom = NiDynamicCast<NiTriBasedGeom>(obj)) {
         if (!geom->GetData()) return;
+        if (auto* clod = NiDynamicCast<NiClod>(geom)) clod->ReportDrawn(nullptr);
         DrawItem item;
         item.geom = geom;
         item.world = fix ? *fix * geom->GetWorldTransform() : geom->GetWorldTransform();

@@ -60,3 +60,26 @@ public:
     explicit NiTriShape(NiTriShapeData* data) { SetData(data); }
     RefPtr<NiAVObject> Clone() const override { return new NiTriShape(*this); }
 };
+
+// A continuous level-of-detail mesh. It is drawn at its full detail; what sets it apart is that the
+// renderers report every one they draw, with its triangle count, to one program-wide callback.
+class NiClod : public NiTriShape {
+    NI_DECLARE_RTTI
+public:
+    // (mesh, the renderer's draw argument, the user word, triangles drawn); the result is not used.
+    using DrawCallback = uint32_t (*)(NiClod* mesh, void* drawArgument, uint32_t user, uint32_t triangles);
+
+    NiClod() = default;
+    explicit NiClod(NiTriShapeData* data) : NiTriShape(data) {}
+    RefPtr<NiAVObject> Clone() const override { return new NiClod(*this); }
+
+    // One callback and one user word for the whole program; null stops the reports.
+    static void SetDrawCallback(DrawCallback callback, uint32_t user);
+    static DrawCallback GetDrawCallback() { return sCallback; }
+    // Called by a renderer for each mesh it draws.
+    void ReportDrawn(void* drawArgument);
+
+private:
+    static inline DrawCallback sCallback = nullptr;
+    static inline uint32_t sUser = 0;
+};

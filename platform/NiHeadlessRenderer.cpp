@@ -30,7 +30,10 @@ static void CollectDrawn(const NiCamera& camera, NiAVObject* object, std::vector
     if (!object || object->GetHidden() || object->GetAppCulled()) return;
     if (!object->OnDraw(camera)) return;
     if (auto* geom = NiDynamicCast<NiTriBasedGeom>(object)) {
-        if (geom->GetData()) out.push_back(geom);
+        if (geom->GetData()) {
+            out.push_back(geom);
+            if (auto* clod = NiDynamicCast<NiClod>(geom)) clod->ReportDrawn(nullptr);
+        }
         return;
     }
     if (auto* node = NiDynamicCast<NiNode>(object))

@@ -23,6 +23,16 @@ NI_IMPLEMENT_RTTI(NiImage, NiObject)
 NI_IMPLEMENT_RTTI(NiTriShapeData, NiObject)
 NI_IMPLEMENT_RTTI(NiTriBasedGeom, NiAVObject)
 NI_IMPLEMENT_RTTI(NiTriShape, NiTriBasedGeom)
+NI_IMPLEMENT_RTTI(NiClod, NiTriShape)
+
+void NiClod::SetDrawCallback(DrawCallback callback, uint32_t user) {
+    sCallback = callback;
+    sUser = user;
+}
+
+void NiClod::ReportDrawn(void* drawArgument) {
+    if (sCallback && mData) sCallback(this, drawArgument, sUser, uint32_t(mData->GetTriangleCount()));
+}
 NI_IMPLEMENT_RTTI(NiCamera, NiAVObject)
 NI_IMPLEMENT_RTTI(NiLight, NiAVObject)
 NI_IMPLEMENT_RTTI(NiRenderer, NiObject)

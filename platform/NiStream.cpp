@@ -201,7 +201,8 @@ private:
     bool ForEachElement(int accessorIndex, int wantType, const std::function<bool(size_t, const uint8_t*, int)>& each,
                         size_t* countOut);
     bool ReadFloats(int accessorIndex, int components, std::vector<float>& out, size_t* count);
-    bool ReadShape(const tinygltf::Primitive& prim, const std::string& name, RefPtr<NiTriShape>& out);
+    bool ReadShape(const tinygltf::Primitive& prim, const std::string& name, RefPtr<NiTriShape>& out,
+                   bool levelOfDetail = false);
     void ApplyMaterial(int materialIndex, NiAVObject* shape);
     bool BuildNode(int index, RefPtr<NiAVObject>& out, int depth);
     bool ReadAnimations();
@@ -273,7 +274,8 @@ bool Reader::ReadFloats(int accessorIndex, int components, std::vector<float>& o
     }, count);
 }
 
-bool Reader::ReadShape(const tinygltf::Primitive& prim, const std::string& name, RefPtr<NiTriShape>& out) {
+bool Reader::ReadShape(const tinygltf::Primitive& prim, const std::string& name, RefPtr<NiTriShape>& out,
+                       bool levelOfDetail) {
     if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) return Fail("only triangle meshes are supported");
     auto pos = prim.attributes.find("POSITION");
     if (pos == prim.attributes.end()) return Fail("mesh without positions");
@@ -333,7 +335,7 @@ bool Reader::ReadShape(const tinygltf::Primitive& prim, const std::string& name,
     }
     if (data->triangles.size() % 3 != 0) return Fail("triangle list not a multiple of three indices");
 
-    out = new NiTriShape(data);
+    out = levelOfDetail ? new NiClod(data) : new NiTriShape(data);
     out->SetName(name);
     ApplyMaterial(prim.material, out);
     return true;
@@ -422,10 +424,10 @@ bool Reader::BuildNode(int index, RefPtr<NiAVObject>& out, int depth) {
 
     RefPtr<NiAVObject> obj;
     bool shapeLeaf = mesh && mesh->primitives.size() == 1 && node.children.empty() &&
-                     (cls.empty() || cls == "NiTriShape");
+                     (cls.empty() || cls == "NiTriShape" || cls == "NiClod");
     if (shapeLeaf) {
         RefPtr<NiTriShape> shape;
-        if (!ReadShape(mesh->primitives[0], node.name, shape)) return false;
+        if (!ReadShape(mesh->primitives[0], node.name, shape, cls == "NiClod")) return false;
         obj = shape.Get();
     } else {
         RefPtr<NiNode> n;

@@ -15,7 +15,8 @@
 #include "game/field/FieldServices.h"
 #include "game/field/GameServices.h"
 #include "game/field/qvtRevarazaScene.h"
-#include "game/match/ShadowManager.h"
+#include "game/match/presentation/ClodTriangleCounter.h"
+#include "game/match/presentation/ShadowManager.h"
 #include "platform/NiA3dSoundSystem.h"
 #include "platform/PlatformMessageBox.h"
 #include "platform/PlatformProcess.h"
@@ -124,6 +125,7 @@ bool RevarazaApp::OpenDatabases() {
 }
 
 bool RevarazaApp::CreateGame() {
+    ClodTriangleCounter::Install();
     if (mRenderer) mRenderer->SetTextureFilter(mTextureFilterMode);
     gGameServices.textureFilterMode = mTextureFilterMode;
     mScene = new (std::nothrow) qvtRevarazaScene;
@@ -188,7 +190,7 @@ bool RevarazaApp::StartGameObjects() {
     }
     gGameServices.soundEffects = mSoundEffects;
     gGameServices.shadows = mShadows;
-    mShadows->Setup();
+    mShadows->Init();
     return mSoundEffects->Load();
 }
 

@@ -67,3 +67,21 @@ PlayerData::~PlayerData() {
     nixModelCache::SetShared(nullptr);
     nixSetDataFileReader(nullptr);
 }
+
+bool MakeClipPlayingFigures(int count, std::vector<RefPtr<PlayerCharacter>>& out) {
+    const int clips[] = {75, 72, 68, 3, 65, 83, 82, 87, 16, 17};
+    for (int i = 0; i < count; ++i) {
+        RefPtr<PlayerRecord> record = new PlayerRecord;
+        record->mSex = uint8_t(i % 3 != 0);
+        record->mBuild = uint32_t(i % 4);
+        RefPtr<PlayerCharacter> figure = new PlayerCharacter;
+        if (figure->Create(record, i % 10, 0, 2) != 0) return false;
+        int clip = clips[i % 10];
+        figure->ShowBatterModel(clip == 16 || clip == 17);
+        figure->QueueGesture(figure->MapGesture(clip));
+        figure->SetQueuedId(1);
+        figure->StartQueue(0.0f, 0.0f);
+        out.push_back(figure);
+    }
+    return true;
+}

@@ -10,6 +10,7 @@
 #include "framework/nixModelCache.h"
 #include "framework/uDBLoader.h"
 #include "game/data/GameSettings.h"
+#include "game/field/PlayerCharacter.h"
 #include "tests/support/ScratchSettings.h"
 
 class PlayerData {
@@ -35,3 +36,7 @@ private:
     std::vector<std::string> mAsked;
     int mLoose = 0, mPacked = 0;
 };
+
+// Figures of mixed sex and build, each started on a clip of its own (running, fielding, pitching,
+// throwing, batting), from the animation library, which must be loaded. False when one is not made.
+bool MakeClipPlayingFigures(int count, std::vector<RefPtr<PlayerCharacter>>& out);

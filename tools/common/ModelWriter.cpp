@@ -250,6 +250,7 @@ private:
         if (obj->GetHidden()) extras["hidden"] = Bool(true);
         if (obj->GetAppCulled()) extras["app_culled"] = Bool(true);
         if (auto* shape = NiDynamicCast<NiTriBasedGeom>(obj)) {
+            if (NiDynamicCast<NiClod>(obj)) extras["ni_class"] = Value(std::string("NiClod"));
             node.mesh = AddMesh(shape);
             if (node.mesh < 0) return -1;
         } else {
@@ -294,6 +295,8 @@ bool ModelWriter::Write(const std::vector<NiAVObject*>& roots, std::vector<uint8
         }
     }
     tinygltf::Model& model = builder.Finish();
+    // A model of bare nodes (a map of marks) has no geometry: an empty data chunk would not read back.
+    if (model.buffers.size() == 1 && model.buffers[0].data.empty()) model.buffers.clear();
     tinygltf::TinyGLTF writer;
     // Without an image writer the images keep their uris: textures stay outside files, named only.
     writer.SetImageWriter(nullptr, nullptr);

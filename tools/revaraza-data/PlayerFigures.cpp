@@ -89,7 +89,8 @@ RefPtr<NiTriShape> Box(const std::string& name, const Vec3& size, const Vec3& ce
         const uint16_t c1 = uint16_t(base + (flip ? 3 : 2)), c2 = uint16_t(base + (flip ? 2 : 3));
         data->triangles.insert(data->triangles.end(), {base, b1, b2, base, c1, c2});
     }
-    RefPtr<NiTriShape> shape = new NiTriShape(data);
+    // Figures are level-of-detail meshes: the renderers count what they draw.
+    RefPtr<NiTriShape> shape = new NiClod(data);
     shape->SetName(name);
     if (texture) shape->AttachProperty(texture);
     return shape;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/common/ImageWriter.h"
+#include "tools/revaraza-data/SkyPiece.h"
 #include "tools/revaraza-data/DataPiece.h"
 
 namespace {
@@ -46,23 +47,30 @@ std::vector<uint8_t> Paint(const SkyLook& look) {
     return rgba;
 }
 
+const SkyLook kLooks[] = {
+    {"skyClearSunrise.bmp", {8, 40, 90}, {240, 150, 90}, {250, 200, 170}, 0.15f},
+    {"skyClearNice2.bmp", {40, 110, 210}, {200, 225, 245}, {250, 250, 250}, 0.1f},
+    {"sky_nice.bmp", {50, 120, 200}, {210, 230, 240}, {245, 245, 245}, 0.45f},
+    {"skyOvercast.bmp", {110, 110, 115}, {150, 150, 155}, {90, 90, 95}, 0.9f},
+};
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> SkyData::Files() {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+    for (const SkyLook& look : kLooks) {
+        std::vector<uint8_t> rgba = Paint(look);
+        files.emplace_back(std::string("SupportData/") + look.file, ImageWriter::EncodeBmp(kSize, kSize, rgba.data()));
+    }
+    return files;
+}
+
+namespace {
+
 class SkyPiece : public DataPiece {
 public:
     const char* GetName() const override { return "sky"; }
-    bool Write(const DataContext& context) override {
-        static const SkyLook kLooks[] = {
-            {"skyClearSunrise.bmp", {8, 40, 90}, {240, 150, 90}, {250, 200, 170}, 0.15f},
-            {"skyClearNice2.bmp", {40, 110, 210}, {200, 225, 245}, {250, 250, 250}, 0.1f},
-            {"sky_nice.bmp", {50, 120, 200}, {210, 230, 240}, {245, 245, 245}, 0.45f},
-            {"skyOvercast.bmp", {110, 110, 115}, {150, 150, 155}, {90, 90, 95}, 0.9f},
-        };
-        for (const SkyLook& look : kLooks) {
-            std::vector<uint8_t> rgba = Paint(look);
-            if (!context.WriteFile(std::string("SupportData/") + look.file, ImageWriter::EncodeBmp(kSize, kSize, rgba.data())))
-                return false;
-        }
-        return true;
-    }
+    bool Write(const DataContext& context) override { return context.WriteAll("sky", SkyData::Files()); }
 };
 
 // A static instance rather than the registration macro's heap one, so that no allocation outlives

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <new>
+#include <cstdlib>
 
 #include "framework/nixBaseApp.h"
 #include "framework/nixDebugText.h"
@@ -472,11 +473,11 @@ void PlayManager::BallToPitcher(float t, float dt) {
     if (PlayerRole* role = pitcher->GetFieldingRole()) {
         role->mPitched = 0;
         role->mWindUp = 0;
+        role->ToNeutral(t, dt);
         role->SetMode(GET_READY);
         role->FaceHome(mState);
         role->mThrown = 0;
     }
-    (void)t, (void)dt;
 }
 
 void PlayManager::FieldersTakeField(float t, float dt) {
@@ -490,6 +491,7 @@ void PlayManager::AbandonPlay(float t, float dt, bool toPitcher) {
     mState->mThrowBase = 7;
     mState->mTargetBase = -1;
     mState->mThrowReceiver = nullptr;
+    mState->mSwingResult = 0;
     if (toPitcher) BallToPitcher(t, dt);
     if (mLastHolder) mLastHolder->SetThrowRequested(0);
     EndPlay(PLAY_END_STALLED);
@@ -509,6 +511,11 @@ void PlayManager::WatchStalledPlay(float t, float dt) {
         mHeldTime += dt;
     }
     if (holder && mHeldTime > STALL_SECONDS) {
+        AbandonPlay(t, dt, true);
+        return;
+    }
+    // A loose ball nobody goes for in a live play (a throw left lying) would hold the game for good.
+    if (!holder && !mState->IsTimeOut() && mHeldTime > STALL_SECONDS && !AnyRunnerRunning()) {
         AbandonPlay(t, dt, true);
         return;
     }
@@ -666,6 +673,7 @@ void PlayManager::JudgePitch(float t, float dt) {
     else GetBallPosition(at);
     Vec3 home;
     mState->GetBasePoint(home, MatchState::HOME_PLATE_POINT);
+    if (std::getenv("SIMTRACE")) { Vec3 b; GetBallPosition(b); std::fprintf(stderr, "PITCH at %.3f %.3f %.3f ground=%d ball %.3f %.3f %.3f swing=%d\n", at.x, at.y, at.z, int(mHasGroundPoint), b.x,b.y,b.z, int(mState->mSwingTime > mState->mPitchReleaseTime)); }
     if (IsStrikeMat(at - home)) {
         CallStrike(t, dt, true);
         CommentStrike(t, mState->GetStrikes());
@@ -1060,7 +1068,12 @@ void PlayManager::ToggleBatting(int32_t side) {
 
 void PlayManager::ChangeSides(float t, float dt) {
     if (!mSideChanging) {
+        // The half inning is over: a play still live ends here, so nobody is held to the field of
+        // play on the walk to the benches.
+        if (!mState->IsTimeOut()) SetPhase(1, t);
         mState->ResetBallState();
+        // A delivery chosen but never thrown is called off, or the catcher stays crouched for it.
+        mState->mSwingResult = 0;
         mSideChangeHold = t + SIDE_CHANGE_HOLD;
         mSideChanging = 1;
         mPlayersSettled = 0;

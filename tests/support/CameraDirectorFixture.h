@@ -14,7 +14,7 @@
 #include "game/data/TeamList.h"
 #include "game/field/TeamSquad.h"
 #include "game/field/qvtRevarazaScene.h"
-#include "game/match/PlayManager.h"
+#include "game/match/play/PlayManager.h"
 #include "game/match/presentation/CameraDirector.h"
 #include "platform/NiHeadlessRenderer.h"
 #include "tests/support/FakeDataFiles.h"

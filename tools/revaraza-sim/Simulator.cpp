@@ -345,6 +345,7 @@ bool Simulator::Play(const SimOptions& options, uint32_t seed, SimGame& out) {
             tally.now = t;
             match->mTime = float(t);
             match->mFrameDelta = STEP;
+            if (mFrameHook) mFrameHook(manager, float(t), STEP);
             manager.Update(float(t), STEP);
             if (t - tally.lastEnd > STALL_SECONDS) {
                 char why[160];

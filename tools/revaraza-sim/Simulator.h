@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,10 @@ public:
     // One game from the seed. False when it could not be set up (the reason in failure); a stalled
     // game or a broken invariant answers true with failure set.
     bool Play(const SimOptions& options, uint32_t seed, SimGame& out);
+    // Called in every frame of a game just before the play manager's step, where the game session
+    // steps the presentation; none by default.
+    using FrameHook = std::function<void(PlayManager& manager, float t, float dt)>;
+    void SetFrameHook(FrameHook hook) { mFrameHook = std::move(hook); }
 
 private:
     GameSettings mSettings;
@@ -89,6 +94,7 @@ private:
     uDBLoader mMain, mUpdate;
     RefPtr<TeamList> mTeams;
     bool mOpen = false;
+    FrameHook mFrameHook;
 };
 
 // Why the game does not have the shape of a game of its mode; empty when it does.

@@ -15,7 +15,7 @@
 #include "game/field/PlayerCharacter.h"
 #include "game/field/TeamSquad.h"
 #include "game/field/qvtRevarazaScene.h"
-#include "game/match/PlayManager.h"
+#include "game/match/play/PlayManager.h"
 #include "platform/NiProperty.h"
 
 // World coordinates: metres, y up, home plate at the origin, +z towards centre field, +x towards third.
@@ -210,18 +210,20 @@ void CameraDirector::Update(float t, float dt, MatchState* match) {
 
 // ---- match queries
 
-TeamSquad* CameraDirector::SquadOf(const MatchState* match, int32_t side) { return match ? match->GetTeam(side) : nullptr; }
+TeamSquad* CameraDirector::SquadOf(const MatchState* match, int32_t side) {
+    if (!match) return nullptr;
+    // The derby's match state keeps no squads: its play manager holds them.
+    if (match->mPlayManager)
+        if (TeamSquad* squad = match->mPlayManager->GetSquad(side)) return squad;
+    return match->GetTeam(side);
+}
 
 int32_t CameraDirector::BattingSide(const MatchState* match) {
     if (match && match->mPlayManager) return match->mPlayManager->GetBattingSide();
     return match && match->GetHalf() == 0 ? 1 : 0;
 }
 
-int32_t CameraDirector::SideThatBatted(const MatchState* match) {
-    (void)match;
-    // Before the first side change the side that fields first takes the field.
-    return 0;
-}
+int32_t CameraDirector::SideThatBatted(const MatchState* match) { return match ? match->mSideBatted : 0; }
 
 int32_t CameraDirector::PlayModeOf(const MatchState* match) {
     return match && match->mPlayManager ? match->mPlayManager->GetPlayMode() : 0;

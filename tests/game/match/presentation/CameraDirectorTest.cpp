@@ -126,6 +126,34 @@ TEST_F(CameraDirectorTest, TheIdleSequenceFliesOverClosesInOnAnOutfielderGlidesH
     Frame(BALL_UMP);
     EXPECT_EQ(director->GetCurrentShot(), SHOT_IDLE_SEQUENCE);
     EXPECT_EQ(director->GetSubShot(), SUB_SHOT_FLYOVER);
+    // After a side change the close-up finds an outfielder of the side that batted last.
+    match->mSideBatted = 1;
+    t0 = time;
+    while (director->GetIdleStage() != 1 && time - t0 < 10.0f) Frame(BALL_UMP);
+    ASSERT_NE(director->GetCloseUpSubject(), nullptr);
+    EXPECT_EQ(director->GetCloseUpSubject(), squads[1]->GetCharacter(director->GetCloseUpSubject()->GetFieldPosition()));
+}
+
+TEST_F(CameraDirectorTest, ACutToAPresetViewHoldsFromItsFirstFrame) {
+    MakeMatch();
+    ASSERT_FALSE(HasFatalFailure());
+    Begin();
+    // The pitcher throws: the camera chases the ball with its follow camera's smoothing on.
+    Hold(Fielding()->GetCharacter(PITCHER));
+    Frame(BALL_CAUGHT);
+    PlaceBall({0, 1.5f, 16}, {-8, 3, 12});
+    match->mThrowReceiver = Fielding()->GetCharacter(SHORTSTOP);
+    Frame(BALL_THROWN);
+    ASSERT_EQ(director->GetCurrentShot(), SHOT_CHASE_BALL);
+    for (int i = 0; i < 6; ++i) {
+        PlaceBall(match->GetBall()->GetWorldTranslate() + Vec3(-0.4f, 0, 0.6f), {-8, 3, 12});
+        Frame(BALL_THROWN);
+    }
+    ASSERT_FALSE(Camera()->IsAtWorldSlushPoint());
+    // The ball home: view 10 from the very frame of the cut, not a frame at the chase's point.
+    Frame(BALL_AT_HOME);
+    ExpectNear(CameraPosition(), CameraDirector::PRESET_POSITIONS[CameraDirector::PLATE_VIEW]);
+    EXPECT_LT(AimError(Camera(), CameraDirector::PRESET_TARGETS[CameraDirector::PLATE_VIEW]), 0.05f);
 }
 
 TEST_F(CameraDirectorTest, ThePitchIsSeenFromBehindThePitcherThenTheViewsCycleThenTheDeliveryCuts) {

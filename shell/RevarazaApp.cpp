@@ -14,7 +14,7 @@
 #include "game/field/FieldServices.h"
 #include "game/field/GameServices.h"
 #include "game/field/qvtRevarazaScene.h"
-#include "game/match/ShadowManager.h"
+#include "game/match/presentation/ShadowManager.h"
 #include "platform/NiA3dSoundSystem.h"
 #include "platform/PlatformMessageBox.h"
 #include "platform/PlatformProcess.h"
@@ -175,7 +175,7 @@ bool RevarazaApp::StartGameObjects() {
     }
     gGameServices.soundEffects = mSoundEffects;
     gGameServices.shadows = mShadows;
-    mShadows->Setup();
+    mShadows->Init();
     return mSoundEffects->Load();
 }
 

@@ -1,7 +1,7 @@
 #include "game/field/GeometryCollectWalker.h"
 
 #include "game/field/GameServices.h"
-#include "game/match/ShadowManager.h"
+#include "game/match/presentation/ShadowManager.h"
 #include "platform/NiGeometry.h"
 
 GeometryCollectWalker::GeometryCollectWalker(ShadowManager* shadows)

@@ -14,7 +14,7 @@
 #include "game/field/PlayerControls.h"
 #include "game/field/qvtRevarazaScene.h"
 #include "game/match/play/PlayManager.h"
-#include "game/match/ShadowManager.h"
+#include "game/match/presentation/ShadowManager.h"
 
 NI_IMPLEMENT_RTTI(TeamSquad, NiObject)
 

@@ -10,7 +10,7 @@
 #include "game/field/GameServices.h"
 #include "game/field/OffenseRole.h"
 #include "game/field/PlayerRole.h"
-#include "game/match/StadiumGround.h"
+#include "game/match/presentation/StadiumScene.h"
 #include "tests/support/PhysicsFixtures.h"
 #include "tools/revaraza-data/BallPiece.h"
 
@@ -51,8 +51,8 @@ void CameraDirectorFixture::MakeMatch(int32_t playMode, uint32_t seed) {
     services.textureCache = &textures;
     physics = new nixRigidBodyManager;
     ground = physics_fixtures::Wrap(physics_fixtures::MakeGround(150.0f), "FieldPhysics");
-    physics->AddWall(ground, StadiumGround::HORIZONTAL, StadiumGround::VERTICAL, StadiumGround::SPIN, true,
-                     &StadiumGround::OnContact, 0);
+    physics->AddWall(ground, StadiumScene::GROUND_HORIZONTAL, StadiumScene::GROUND_VERTICAL, StadiumScene::GROUND_SPIN, true,
+                     &StadiumScene::OnGroundContact, 0);
     manager = std::make_unique<PlayManager>(playMode, true);
     match = manager->GetMatchState();
     ResetDefaultLeagueCounters();

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/data/GameSettings.h"
-#include "game/match/StadiumGround.h"
+#include "game/match/presentation/StadiumScene.h"
 #include "tests/support/PhysicsFixtures.h"
 #include "tools/revaraza-data/BallPiece.h"
 
@@ -48,6 +48,6 @@ void FieldFixture::Remove(const std::string& relativePath) {
 
 void FieldFixture::AddGround() {
     ground = physics_fixtures::Wrap(physics_fixtures::MakeGround(150.0f), "FieldPhysics");
-    physics->AddWall(ground, StadiumGround::HORIZONTAL, StadiumGround::VERTICAL, StadiumGround::SPIN, true,
-                     &StadiumGround::OnContact, 0);
+    physics->AddWall(ground, StadiumScene::GROUND_HORIZONTAL, StadiumScene::GROUND_VERTICAL, StadiumScene::GROUND_SPIN, true,
+                     &StadiumScene::OnGroundContact, 0);
 }

@@ -5,7 +5,7 @@
 #include "game/field/FieldingRoles.h"
 #include "game/field/OffenseRole.h"
 #include "game/field/PitcherRole.h"
-#include "game/match/StadiumGround.h"
+#include "game/match/presentation/StadiumScene.h"
 #include "tests/support/PhysicsFixtures.h"
 #include "tools/revaraza-data/BallPiece.h"
 
@@ -83,8 +83,8 @@ void RoleFixture::MakeFigures(std::initializer_list<int32_t> positions, bool hum
         services.textureFilterMode = 1;
         services.textureCache = &textures;
         ground = physics_fixtures::Wrap(physics_fixtures::MakeGround(150.0f), "FieldPhysics");
-        physics->AddWall(ground, StadiumGround::HORIZONTAL, StadiumGround::VERTICAL, StadiumGround::SPIN, true,
-                         &StadiumGround::OnContact, 0);
+        physics->AddWall(ground, StadiumScene::GROUND_HORIZONTAL, StadiumScene::GROUND_VERTICAL, StadiumScene::GROUND_SPIN, true,
+                         &StadiumScene::OnGroundContact, 0);
         manager = std::make_unique<PlayManager>(playMode, true);
         ASSERT_EQ(manager->SetupField(physics), 0);
         const Vec3 points[5] = {OffenseRole::FIRST, OffenseRole::SECOND, OffenseRole::THIRD, {0, 0, 0}, {0, 0, 16.0f}};

@@ -294,6 +294,8 @@ bool ModelWriter::Write(const std::vector<NiAVObject*>& roots, std::vector<uint8
         }
     }
     tinygltf::Model& model = builder.Finish();
+    // A model of bare nodes (a map of marks) has no geometry: an empty data chunk would not read back.
+    if (model.buffers.size() == 1 && model.buffers[0].data.empty()) model.buffers.clear();
     tinygltf::TinyGLTF writer;
     // Without an image writer the images keep their uris: textures stay outside files, named only.
     writer.SetImageWriter(nullptr, nullptr);

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "framework/nixRigidBodyManager.h"
-#include "game/match/StadiumGround.h"
+#include "game/match/presentation/StadiumScene.h"
 #include "platform/NiGeometry.h"
 
 bool FlatStadium::Load(int32_t, int32_t, ProgressCallback progress, void* context, float amount) {
@@ -55,9 +55,9 @@ Vec3 FlatStadium::GetPoint(int32_t point) const {
 
 void FlatStadium::AddWalls(nixRigidBodyManager* physics) {
     if (!physics || !mGround || mWallAdded) return;
-    mWallAdded = physics->AddWall(mGround, StadiumGround::HORIZONTAL, StadiumGround::VERTICAL, StadiumGround::SPIN,
-                                  true, &StadiumGround::OnContact, 0);
-    physics->AddWall(mFence, StadiumGround::FENCE_FACTOR, StadiumGround::FENCE_FACTOR, StadiumGround::SPIN, false,
+    mWallAdded = physics->AddWall(mGround, StadiumScene::GROUND_HORIZONTAL, StadiumScene::GROUND_VERTICAL, StadiumScene::GROUND_SPIN,
+                                  true, &StadiumScene::OnGroundContact, 0);
+    physics->AddWall(mFence, StadiumScene::FENCE_FACTOR, StadiumScene::FENCE_FACTOR, StadiumScene::GROUND_SPIN, false,
                      nullptr, 0);
 }
 

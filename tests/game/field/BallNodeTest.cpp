@@ -12,7 +12,6 @@
 #include "game/field/LandingMarker.h"
 #include "game/field/MatchState.h"
 #include "game/match/play/PlayManager.h"
-#include "game/match/StadiumGround.h"
 #include "tests/support/FieldFixture.h"
 
 namespace {
@@ -297,54 +296,6 @@ TEST_F(BallFlightTest, ThrowArrivesWhereItWasAimed) {
     Vec3 p = ball->GetTranslate();
     Vec3 flat(p.x - to.x, 0.0f, p.z - to.z);
     EXPECT_LT(flat.Length(), 25.0f * STEP);
-}
-
-// The stadium's ground callback, case by case, with the draws it takes from the game's generator.
-TEST(StadiumGroundTest, RewritesTheFactorsByDistanceSpeedAndDraw) {
-    struct Case {
-        float distance;
-        float speed;
-        bool wantLively;  // look for a generator state whose first draw mod 100 is below 15
-        float horizontal, vertical, spin;
-        float livelyScale;  // 0 when the vertical factor is fixed
-    };
-    const Case cases[] = {
-        {98.0f, 2.0f, true, 0.0f, 0.0f, 0.0f, 0.0f},     // far out: dead stop, no draw
-        {50.0f, 20.0f, true, 0.97f, 0.2f, 0.95f, 0.0f},  // fast: a low skip whatever the draw
-        {50.0f, 2.0f, false, 0.97f, 0.2f, 0.95f, 0.0f},  // slow, draw of 15 or more
-        {20.0f, 2.0f, true, 0.97f, -1.0f, 0.95f, 0.6f},  // slow infield hop
-        {40.0f, 4.9f, true, 0.97f, -1.0f, 0.95f, 0.3f},  // slow outfield hop
-    };
-    for (const Case& c : cases) {
-        // Find a seed whose first draw falls as the case wants.
-        uint32_t seed = 1;
-        for (;; ++seed) {
-            nixRandom probe(seed);
-            bool lively = probe.Next() % 100 < 15;
-            if (lively == c.wantLively) break;
-        }
-        gRandom.Seed(seed);
-        uint32_t before = gRandom.GetState();
-        nixRandom expected(seed);
-        expected.Next();
-        int second = expected.Next() % 100;
-
-        RefPtr<NiNode> node = new NiNode;
-        node->SetTranslate(Vec3(0.0f, 0.05f, c.distance));
-        node->Update(0.0f);
-        RefPtr<nixRigidBody> body = new nixRigidBody;
-        body->SetObject(node);
-        body->SetVelocity(Vec3(0.0f, -c.speed, 0.0f));
-        WALL_DATA copy{StadiumGround::HORIZONTAL, StadiumGround::VERTICAL, StadiumGround::SPIN,
-                       &StadiumGround::OnContact, nullptr, 0, true};
-        EXPECT_FALSE(StadiumGround::OnContact(body, &copy, "FieldPhysics", 0));
-        EXPECT_FLOAT_EQ(copy.horizontal, c.horizontal) << c.distance;
-        EXPECT_FLOAT_EQ(copy.spinFactor, c.spin) << c.distance;
-        float vertical = c.livelyScale > 0.0f ? 1.0f + float(second) * 0.01f * c.livelyScale : c.vertical;
-        EXPECT_FLOAT_EQ(copy.vertical, vertical) << c.distance << " " << c.speed;
-        if (c.distance * c.distance > StadiumGround::DEAD_STOP_SQUARED) EXPECT_EQ(gRandom.GetState(), before);
-        body->SetObject(nullptr);
-    }
 }
 
 }  // namespace

@@ -21,7 +21,7 @@
 #include "game/field/OffenseRole.h"
 #include "game/field/TeamSquad.h"
 #include "game/match/play/PlayManager.h"
-#include "game/match/StadiumGround.h"
+#include "game/match/presentation/StadiumScene.h"
 #include "tests/support/FakeDataFiles.h"
 #include "tests/support/PhysicsFixtures.h"
 #include "tests/support/PlayerDataFixture.h"
@@ -60,8 +60,8 @@ public:
         services.textureFilterMode = 1;
         services.textureCache = &textures;
         ground = physics_fixtures::Wrap(physics_fixtures::MakeGround(150.0f), "FieldPhysics");
-        physics->AddWall(ground, StadiumGround::HORIZONTAL, StadiumGround::VERTICAL, StadiumGround::SPIN, true,
-                         &StadiumGround::OnContact, 0);
+        physics->AddWall(ground, StadiumScene::GROUND_HORIZONTAL, StadiumScene::GROUND_VERTICAL, StadiumScene::GROUND_SPIN, true,
+                         &StadiumScene::OnGroundContact, 0);
         manager = std::make_unique<PlayManager>(0, true);
         match = manager->GetMatchState();
         ResetDefaultLeagueCounters();

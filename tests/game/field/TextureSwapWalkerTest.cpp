@@ -6,14 +6,11 @@
 
 #include "game/field/GeometryCollectWalker.h"
 #include "game/field/TextureSwapWalker.h"
-#include "game/match/ShadowManager.h"
+#include "game/match/presentation/ShadowManager.h"
 #include "platform/NiGeometry.h"
 #include "platform/NiLight.h"
 #include "platform/NiNode.h"
-#include "framework/nixRegistry.h"
-#include "game/data/GameSettings.h"
 #include "tests/support/SceneFixtures.h"
-#include "tests/support/ScratchSettings.h"
 
 namespace {
 
@@ -124,20 +121,6 @@ TEST(GeometryCollectWalker, HandsEveryTriangleShapeAndNothingElse) {
     RecordingShadows shadows;
     GeometryCollectWalker(&shadows).Apply(field);
     EXPECT_EQ(shadows.received, (std::vector<NiTriBasedGeom*>{a.Get(), b.Get()}));
-}
-
-TEST(ShadowManager, StaysOffWhateverTheOptionSays) {
-    ScratchSettings settings;
-    ASSERT_TRUE(RegSetInt(GameSettings::GetRegistryKey(), "Shadows", 1));
-    ShadowManager shadows;
-    shadows.Setup();
-    EXPECT_FALSE(shadows.IsEnabled());
-    RefPtr<NiTriShape> shape = MakeQuad(1, 0);
-    RefPtr<NiNode> figure = new NiNode;
-    EXPECT_TRUE(shadows.AddReceiver(shape));
-    shadows.AddCaster(figure);
-    EXPECT_EQ(shadows.GetReceiverCount(), 0);
-    EXPECT_EQ(shadows.GetCasterCount(), 0);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "tests/support/CameraDirectorFixture.h"
 
+#include <unistd.h>
+
 #include <cmath>
+#include <system_error>
 
 #include "framework/nixRandom.h"
 #include "game/data/DefaultLeagues.h"
@@ -13,6 +16,31 @@
 #include "game/match/presentation/StadiumScene.h"
 #include "tests/support/PhysicsFixtures.h"
 #include "tools/revaraza-data/BallPiece.h"
+#include "tools/revaraza-data/Generator.h"
+
+ScratchDataSet::ScratchDataSet(std::initializer_list<const char*> names) {
+    char pattern[] = "/tmp/revaraza-camera-data-XXXXXX";
+    const char* made = ::mkdtemp(pattern);
+    if (!made) {
+        mError = "no scratch folder";
+        return;
+    }
+    mFolder = made;
+    std::vector<DataPiece*> pieces;
+    for (DataPiece* p : DataPiece::Registry())
+        for (const char* name : names)
+            if (std::string(p->GetName()) == name) pieces.push_back(p);
+    if (pieces.size() != names.size()) {
+        mError = "a piece of the data set is not known to the generator";
+        return;
+    }
+    mOk = WritePieces(mFolder, pieces, &mError) && PackDataSet(mFolder, &mError);
+}
+
+ScratchDataSet::~ScratchDataSet() {
+    std::error_code ec;
+    if (!mFolder.empty()) std::filesystem::remove_all(mFolder, ec);
+}
 
 void CameraDirectorFixture::SetUp() {
     SoundDeviceTest::SetUp();
@@ -85,6 +113,11 @@ void CameraDirectorFixture::MakeMatch(int32_t playMode, uint32_t seed) {
         manager->UpdateFrame(time, STEP);
     }
 
+    NewDirector(seed);
+}
+
+void CameraDirectorFixture::NewDirector(uint32_t seed) {
+    if (director) director->Shutdown();
     director = new CameraDirector;
     director->SetScene(scene);
     director->SetSession(&session);

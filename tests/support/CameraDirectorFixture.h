@@ -5,7 +5,10 @@
 // session counts the sponsor spots it is asked for, and a stand-in game window answers whether the
 // player statistics panel is up. Frames are stepped with the fixed 0.05 s step.
 
+#include <filesystem>
+#include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/nixRigidBodyManager.h"
@@ -20,6 +23,24 @@
 #include "tests/support/FakeDataFiles.h"
 #include "tests/support/PlayerDataFixture.h"
 #include "tests/support/SoundDevice.h"
+
+// A data folder of the stand-in generator's pieces named, packed as the game reads them, removed
+// with the object. Ok() is false (Error() says why) when it could not be written.
+class ScratchDataSet {
+public:
+    explicit ScratchDataSet(std::initializer_list<const char*> pieces);
+    ~ScratchDataSet();
+    ScratchDataSet(const ScratchDataSet&) = delete;
+    ScratchDataSet& operator=(const ScratchDataSet&) = delete;
+    bool Ok() const { return mOk; }
+    const std::string& Error() const { return mError; }
+    const std::filesystem::path& Folder() const { return mFolder; }
+
+private:
+    std::filesystem::path mFolder;
+    std::string mError;
+    bool mOk = false;
+};
 
 class FakeDirectorSession : public CameraDirectorSession {
 public:
@@ -48,6 +69,9 @@ protected:
     // Makes the match (play mode as given; the derby's match keeps its squads too, so the tests
     // can place figures) and a director on it, initialised, with its own generator seeded.
     void MakeMatch(int32_t playMode = 0, uint32_t seed = 11);
+    // A fresh director on the scene, the stand-in session and window, initialised, its own
+    // generator seeded.
+    void NewDirector(uint32_t seed);
     // One director frame with the ball status given (the match state keeps it).
     void Frame(BallStatus status, float dt = STEP);
     void Frames(BallStatus status, float seconds, float dt = STEP);

@@ -306,17 +306,7 @@ void CameraDirector::ChooseShot(float t, float dt, MatchState* match, int32_t* s
         break;
     case BALL_IN_FLIGHT:
         if (entry) {
-            mAscensionVelocity = 0.0f;
-            mShotElapsed = 0.0f;
-            mAscensionZenithReached = 0;
-            ReleaseCloseUpSubject();
-            mPitchView = 0;
-            mShotDelay = -1.0f;
-            mFollowPending = 1;
-            mBattedBallSeen = 1;
-            mLockOn = 0;
-            ResetSlushCamera(camera, true);
-            camera->SetMaxFollowDistance(25.0f, Vec3(1.0f, 0.0f, 1.0f));
+            BeginBattedBall(camera, -1.0f);
             if (match->GetPlayState() == HOME_RUN)
                 mCurrentShot = SHOT_HOME_RUN;
             else if (match->GetPlayState() == FOUL_BALL)
@@ -407,17 +397,7 @@ void CameraDirector::ChooseDerbyShot(float t, float dt, MatchState* match, int32
         break;
     case BALL_IN_FLIGHT:
         if (entry) {
-            mAscensionVelocity = 0.0f;
-            mShotElapsed = 0.0f;
-            mAscensionZenithReached = 0;
-            ReleaseCloseUpSubject();
-            mPitchView = 0;
-            mShotDelay = DERBY_SHOT_DELAY;
-            mFollowPending = 1;
-            mBattedBallSeen = 1;
-            mLockOn = 0;
-            ResetSlushCamera(camera, true);
-            camera->SetMaxFollowDistance(25.0f, Vec3(1.0f, 0.0f, 1.0f));
+            BeginBattedBall(camera, DERBY_SHOT_DELAY);
             if (match->GetPlayState() == HOME_RUN)
                 ChooseDerbyHomeRunShot();
             else if (match->GetPlayState() == FOUL_BALL)
@@ -443,6 +423,20 @@ void CameraDirector::ChooseDerbyShot(float t, float dt, MatchState* match, int32
         mCurrentShot = SHOT_NONE;
         break;
     }
+}
+
+void CameraDirector::BeginBattedBall(nixSlushCamera* camera, float shotDelay) {
+    mAscensionVelocity = 0.0f;
+    mShotElapsed = 0.0f;
+    mAscensionZenithReached = 0;
+    ReleaseCloseUpSubject();
+    mPitchView = 0;
+    mShotDelay = shotDelay;
+    mFollowPending = 1;
+    mBattedBallSeen = 1;
+    mLockOn = 0;
+    ResetSlushCamera(camera, true);
+    camera->SetMaxFollowDistance(25.0f, Vec3(1.0f, 0.0f, 1.0f));
 }
 
 void CameraDirector::PitchStep(float dt, MatchState* match, nixSlushCamera* camera, bool derby) {

@@ -152,6 +152,8 @@ private:
 
     void ChooseShot(float t, float dt, MatchState* match, int32_t* status, nixSlushCamera* camera);
     void ChooseDerbyShot(float t, float dt, MatchState* match, int32_t* status, nixSlushCamera* camera);
+    // The entry of a batted ball's flight, common to both choosers, before the shot is chosen.
+    void BeginBattedBall(nixSlushCamera* camera, float shotDelay);
     void PitchStep(float dt, MatchState* match, nixSlushCamera* camera, bool derby);
     void CatchStep(MatchState* match, nixSlushCamera* camera);
     void LockOnProfile(nixSlushCamera* camera);

@@ -7,13 +7,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <string>
-#include <system_error>
 #include <vector>
-
-#include <unistd.h>
 
 #include "framework/nixSlushCamera.h"
 #include "game/field/GameServices.h"
@@ -21,12 +17,10 @@
 #include "game/match/play/FlatStadium.h"
 #include "game/match/presentation/CameraDirector.h"
 #include "platform/NiHeadlessRenderer.h"
+#include "tests/support/CameraDirectorFixture.h"
 #include "tests/support/ScratchSettings.h"
 #include "tests/support/SoundDevice.h"
-#include "tools/revaraza-data/Generator.h"
 #include "tools/revaraza-sim/Simulator.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -56,17 +50,7 @@ class CameraDirectorGameTest : public SoundDeviceTest {
 protected:
     void SetUp() override {
         SoundDeviceTest::SetUp();
-        char pattern[] = "/tmp/revaraza-camera-game-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        ASSERT_NE(made, nullptr);
-        folder = made;
-        std::vector<DataPiece*> pieces;
-        for (DataPiece* p : DataPiece::Registry())
-            if (std::string(p->GetName()) == "players" || std::string(p->GetName()) == "ball") pieces.push_back(p);
-        std::string error;
-        ASSERT_EQ(pieces.size(), 2u);
-        ASSERT_TRUE(WritePieces(folder, pieces, &error)) << error;
-        ASSERT_TRUE(PackDataSet(folder, &error)) << error;
+        ASSERT_TRUE(data.Ok()) << data.Error();
         renderer = new NiHeadlessRenderer;
         scene = new qvtRevarazaScene;
         scene->SetDisplay(renderer);
@@ -76,8 +60,6 @@ protected:
     void TearDown() override {
         scene = nullptr;
         gGameServices.textureFilterMode = 2;
-        std::error_code ec;
-        if (!folder.empty()) fs::remove_all(folder, ec);
         SoundDeviceTest::TearDown();
     }
 
@@ -85,7 +67,7 @@ protected:
     bool PlayGame(int32_t mode, uint32_t seed, CameraRecord& out, SimGame& game) {
         Simulator sim;
         std::string error;
-        if (!sim.Open(folder, error)) {
+        if (!sim.Open(data.Folder(), error)) {
             ADD_FAILURE() << error;
             return false;
         }
@@ -137,7 +119,7 @@ protected:
     }
 
     ScratchSettings settings;
-    fs::path folder;
+    ScratchDataSet data{"players", "ball"};
     RefPtr<NiHeadlessRenderer> renderer;
     RefPtr<qvtRevarazaScene> scene;
 };

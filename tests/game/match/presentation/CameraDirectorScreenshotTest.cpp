@@ -8,14 +8,11 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
-
-#include <unistd.h>
 
 #include "framework/nixRandom.h"
 #include "framework/nixSlushCamera.h"
@@ -27,14 +24,12 @@
 #include "game/match/presentation/CameraDirector.h"
 #include "game/match/presentation/StadiumScene.h"
 #include "platform/NiImageReader.h"
+#include "tests/support/CameraDirectorFixture.h"
 #include "tests/support/GLTestWindow.h"
 #include "tests/support/ScratchSettings.h"
 #include "tests/support/SoundDevice.h"
 #include "tools/common/ImageWriter.h"
-#include "tools/revaraza-data/Generator.h"
 #include "tools/revaraza-sim/Simulator.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -127,19 +122,8 @@ protected:
     void SetUp() override {
         if (!win.Renderer()) GTEST_SKIP() << win.Why();
         SoundDeviceTest::SetUp();
-        char pattern[] = "/tmp/revaraza-camera-shots-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        ASSERT_NE(made, nullptr);
-        folder = made;
-        std::vector<DataPiece*> pieces;
-        for (DataPiece* p : DataPiece::Registry()) {
-            const std::string name = p->GetName();
-            if (name == "players" || name == "ball" || name == "stadium") pieces.push_back(p);
-        }
-        ASSERT_EQ(pieces.size(), 3u);
-        std::string error;
-        ASSERT_TRUE(WritePieces(folder, pieces, &error)) << error;
-        ASSERT_TRUE(PackDataSet(folder, &error)) << error;
+        data = std::make_unique<ScratchDataSet>(std::initializer_list<const char*>{"players", "ball", "stadium"});
+        ASSERT_TRUE(data->Ok()) << data->Error();
         win.Renderer()->SetBackgroundColor({0.35f, 0.55f, 0.85f});
         scene = new qvtRevarazaScene;
         scene->SetDisplay(win.Renderer());
@@ -155,8 +139,7 @@ protected:
         if (scene) scene->Shutdown();
         scene = nullptr;
         gGameServices.textureFilterMode = 2;
-        std::error_code ec;
-        if (!folder.empty()) fs::remove_all(folder, ec);
+        data.reset();
         SoundDeviceTest::TearDown();
     }
 
@@ -200,14 +183,14 @@ protected:
 
     GLTestWindow win;
     ScratchSettings settings;
-    fs::path folder;
+    std::unique_ptr<ScratchDataSet> data;
     RefPtr<qvtRevarazaScene> scene;
 };
 
 TEST_F(CameraDirectorScreenshotTest, ThePitchTheBattedBallAndTheThrowToFirstOfOnePlay) {
     Simulator sim;
     std::string error;
-    ASSERT_TRUE(sim.Open(folder, error)) << error;
+    ASSERT_TRUE(sim.Open(data->Folder(), error)) << error;
     PlayManager::SetStadiumMaker(&MakePark);
     gRandom.Seed(SEED);
     PlayManager manager;

@@ -37,13 +37,8 @@ class CameraDirectorTest : public CameraDirectorFixture {
 protected:
     // A fresh director on the match, its first frame at the pitcher's ball.
     void Begin(uint32_t seed = 11) {
-        if (director) director->Shutdown();
-        director = new CameraDirector;
-        director->SetScene(scene);
-        director->SetSession(&session);
-        director->SetGameWindow(&window);
-        ASSERT_EQ(director->Init(), 0);
-        director->GetRandom().Seed(seed);
+        NewDirector(seed);
+        ASSERT_FALSE(HasFatalFailure());
         match->SetPlayState(NO_HIT_STATE);
         match->mSwingResult = 0;
         match->mThrowReceiver = nullptr;

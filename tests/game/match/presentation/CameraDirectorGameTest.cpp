@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -41,6 +42,7 @@ bool Follows(CameraShot s) {
 
 struct CameraRecord {
     int frames = 0, badFrames = 0;
+    double directorSeconds = 0.0, gameSeconds = 0.0;
     float lowest = 1e9f, farthest = 0.0f, farthestFollowing = 0.0f;
     std::string firstBad;
     std::map<std::string, int> framesIn;
@@ -80,7 +82,9 @@ protected:
                 director->GetRandom().Seed(seed);
                 director->Init();
             }
+            const auto start = std::chrono::steady_clock::now();
             director->Update(t, dt, manager.GetMatchState());
+            out.directorSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             const Vec3 p = camera->GetWorldTranslate();
             const Vec3 aim = camera->GetWorldDirection();
             const float h = std::sqrt(p.x * p.x + p.z * p.z);
@@ -106,14 +110,15 @@ protected:
         options.seed = seed;
         const bool played = sim.Play(options, seed, game);
         if (director) director->Shutdown();
+        out.gameSeconds = game.wallSeconds;
         EXPECT_TRUE(played) << game.failure;
         EXPECT_EQ(CheckSimGame(game, options), "");
         return played;
     }
 
     static void Report(const char* title, const CameraRecord& r) {
-        std::printf("%s: %d frames, lowest %.2f m, farthest %.1f m (following %.1f m)\n", title, r.frames, r.lowest,
-                    r.farthest, r.farthestFollowing);
+        std::printf("%s: %d frames, lowest %.2f m, farthest %.1f m (following %.1f m); director %.3f s of %.1f s\n",
+                    title, r.frames, r.lowest, r.farthest, r.farthestFollowing, r.directorSeconds, r.gameSeconds);
         for (const auto& [shot, frames] : r.framesIn)
             std::printf("  %-34s %5.1f %%\n", shot.c_str(), 100.0 * frames / std::max(1, r.frames));
     }

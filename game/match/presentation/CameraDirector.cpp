@@ -213,15 +213,13 @@ void CameraDirector::Update(float t, float dt, MatchState* match) {
 TeamSquad* CameraDirector::SquadOf(const MatchState* match, int32_t side) {
     if (!match) return nullptr;
     // The derby's match state keeps no squads: its play manager holds them.
-    if (match->mPlayManager)
-        if (TeamSquad* squad = match->mPlayManager->GetSquad(side)) return squad;
+    if (const PlayManager* manager = dynamic_cast<const PlayManager*>(match->mPlayManager))
+        if (TeamSquad* squad = manager->GetSquad(side)) return squad;
     return match->GetTeam(side);
 }
 
-int32_t CameraDirector::BattingSide(const MatchState* match) {
-    if (match && match->mPlayManager) return match->mPlayManager->GetBattingSide();
-    return match && match->GetHalf() == 0 ? 1 : 0;
-}
+// Side 1 bats in the top half of every inning, as the play manager numbers its sides.
+int32_t CameraDirector::BattingSide(const MatchState* match) { return match && match->GetHalf() == 0 ? 1 : 0; }
 
 int32_t CameraDirector::SideThatBatted(const MatchState* match) { return match ? match->mSideBatted : 0; }
 

@@ -9,14 +9,14 @@
 #include <cstdint>
 #include <map>
 
-class NiAVObject;
-class NiTriBasedGeom;
+#include "game/field/FieldShadows.h"
+
 class nixShadowRenderer;
 
-class ShadowManager {
+class ShadowManager : public FieldShadows {
 public:
     ShadowManager() = default;
-    virtual ~ShadowManager();
+    ~ShadowManager() override;
     ShadowManager(const ShadowManager&) = delete;
     ShadowManager& operator=(const ShadowManager&) = delete;
 
@@ -25,9 +25,9 @@ public:
     bool IsEnabled() const { return mEnabled != 0; }
 
     // When enabled: the node is kept under the next caster id of the program's run.
-    virtual void AddCaster(NiAVObject* node);
+    void AddCaster(NiAVObject* node) override;
     // When enabled: the geometry goes to the shadow renderer. Always true.
-    virtual bool AddReceiver(NiTriBasedGeom* geometry);
+    bool AddReceiver(NiTriBasedGeom* geometry) override;
     // The shadow pass; returns at once unless enabled and not hidden.
     void Render(float t);
     // Hiding hangs the renderer's node into the scene's first layer, showing takes it out again.

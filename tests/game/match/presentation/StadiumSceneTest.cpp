@@ -10,7 +10,7 @@
 #include "framework/nix3DMaxModel.h"
 #include "framework/nixRandom.h"
 #include "framework/nixRigidBodyManager.h"
-#include "game/match/PlayManager.h"
+#include "game/match/play/PlayManager.h"
 #include "game/match/presentation/StadiumScene.h"
 #include "platform/NiGeometry.h"
 #include "tests/support/GeneratedStadium.h"

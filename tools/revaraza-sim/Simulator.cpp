@@ -53,35 +53,9 @@ public:
         if (MatchState* s = mManager.GetMatchState()) halves.push_back(s->GetOuts());
     }
     void OnPlayEnded(PlayEnd how) override {
-        if (how == PLAY_END_STALLED && std::getenv("SIMTRACE")) Dump();
         ++ends[how];
         ++plays;
         lastEnd = now;
-    }
-    void Dump() {
-        {
-            MatchState* m = mManager.GetMatchState();
-            std::fprintf(stderr, "changing=%d sct=%.2f t=%.2f stall start=%.2f rel=%.2f hit=%.2f batter=%p outs=%d held=%s\n", int(mManager.IsSideChanging()), mManager.GetSideChangeTime(), now,
-                         m->mPlayStartTime, m->mPitchReleaseTime, m->mHitTime, (void*)m->mBatter, m->GetOuts(),
-                         m->GetBallHolder() ? "y" : "n");
-            for (int side = 0; side < 2; ++side) {
-                TeamSquad* sq = mManager.GetSquad(side);
-                for (int i = 0; sq && i < 10; ++i) {
-                    PlayerCharacter* c = sq->GetCharacter(i);
-                    Vec3 p; c->GetPosition(p);
-                    PlayerRole* r = c->GetRole();
-                    Vec3 sp = r ? r->GetStandingPoint() : Vec3::ZERO;
-                    if (!c->IsPlayFinished(0))
-                        std::fprintf(stderr, "  side %d fig %d batting=%d bench=%d fin=%d pos %.1f %.1f sp %.1f %.1f mode %d state %d base %d culled %d\n", side, i,
-                                 int(c->IsBatting()), int(sq->IsAtBench()), int(c->IsPlayFinished(0)), p.x, p.z, sp.x, sp.z, r ? r->GetMode() : -1, r ? r->mState : -1, r ? r->mBaseValue : -1, int(c->GetAppCulled()));
-                }
-            }
-            for (int l = 3; l < 22; ++l) {
-                std::string text;
-                mManager.GetDebugLine(text, l);
-                std::fprintf(stderr, "  %s\n", text.c_str());
-            }
-        }
     }
     void OnStrikeOut(PlayerCharacter* batter) override {
         if (batter) ++strikeOuts[batter->GetRecord()];
@@ -351,7 +325,6 @@ bool Simulator::Play(const SimOptions& options, uint32_t seed, SimGame& out) {
                 std::snprintf(why, sizeof why, "stalled: no play ended for %.0f s (inning %d, half %d, outs %d)",
                               STALL_SECONDS, match->GetInning(), match->GetHalf(), match->GetOuts());
                 out.failure = why;
-                if (std::getenv("SIMTRACE")) tally.Dump();
                 break;
             }
             if (t > limit) {

@@ -4,7 +4,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <new>
-#include <cstdlib>
 
 #include "framework/nixBaseApp.h"
 #include "framework/nixDebugText.h"
@@ -673,7 +672,6 @@ void PlayManager::JudgePitch(float t, float dt) {
     else GetBallPosition(at);
     Vec3 home;
     mState->GetBasePoint(home, MatchState::HOME_PLATE_POINT);
-    if (std::getenv("SIMTRACE")) { Vec3 b; GetBallPosition(b); std::fprintf(stderr, "PITCH at %.3f %.3f %.3f ground=%d ball %.3f %.3f %.3f swing=%d\n", at.x, at.y, at.z, int(mHasGroundPoint), b.x,b.y,b.z, int(mState->mSwingTime > mState->mPitchReleaseTime)); }
     if (IsStrikeMat(at - home)) {
         CallStrike(t, dt, true);
         CommentStrike(t, mState->GetStrikes());

@@ -17,45 +17,19 @@
 #include <string>
 
 #include "tests/support/ScratchSettings.h"
-#include "tools/revaraza-data/Generator.h"
+#include "tests/support/SimDataFixture.h"
 #include "tools/revaraza-sim/Simulator.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The pieces a headless game reads: the figures and their animations, the ball and its marker.
-struct SimData {
-    fs::path path;
-    std::string error;
-    SimData() {
-        char pattern[] = "/tmp/revaraza-sim-data-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        path = made ? made : "/tmp/revaraza-sim-data";
-        std::vector<DataPiece*> pieces;
-        for (DataPiece* p : DataPiece::Registry()) {
-            const std::string name = p->GetName();
-            if (name == "players" || name == "ball") pieces.push_back(p);
-        }
-        if (pieces.size() != 2) error = "pieces missing";
-        else if (!WritePieces(path, pieces, &error) || !PackDataSet(path, &error)) error = "not generated: " + error;
-    }
-    ~SimData() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    static const SimData& Get() {
-        static SimData data;
-        return data;
-    }
-};
-
 class SimulatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(SimData::Get().error, "");
+        ASSERT_EQ(SimData::Get().Error(), "");
         std::string error;
-        ASSERT_TRUE(simulator.Open(SimData::Get().path, error)) << error;
+        ASSERT_TRUE(simulator.Open(SimData::Get().Folder(), error)) << error;
     }
 
     SimGame Play(const SimOptions& options, uint32_t seed) {
@@ -236,8 +210,8 @@ ProgramRun RunSim(const std::string& args, const fs::path& data) {
 
 TEST(SimulatorProgramTest, BadInputExitsWithTwoAndSaysWhy) {
     if (!fs::exists(REVARAZA_BINARY_DIR "/revaraza-sim")) GTEST_SKIP() << "revaraza-sim not built";
-    ASSERT_EQ(SimData::Get().error, "");
-    const fs::path data = SimData::Get().path;
+    ASSERT_EQ(SimData::Get().Error(), "");
+    const fs::path data = SimData::Get().Folder();
     struct Case {
         const char* args;
         const char* message;
@@ -260,8 +234,8 @@ TEST(SimulatorProgramTest, BadInputExitsWithTwoAndSaysWhy) {
 
 TEST(SimulatorProgramTest, PrintsOneJsonLinePerGameAndExitsWithZero) {
     if (!fs::exists(REVARAZA_BINARY_DIR "/revaraza-sim")) GTEST_SKIP() << "revaraza-sim not built";
-    ASSERT_EQ(SimData::Get().error, "");
-    const ProgramRun r = RunSim("--mode derby --outs 10 --seed 4 --games 2 --json", SimData::Get().path);
+    ASSERT_EQ(SimData::Get().Error(), "");
+    const ProgramRun r = RunSim("--mode derby --outs 10 --seed 4 --games 2 --json", SimData::Get().Folder());
     EXPECT_EQ(r.code, 0) << r.err;
     std::istringstream lines(r.out);
     std::string line;

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -39,7 +38,11 @@ protected:
     }
     // The game's JSON line without its wall time, the one field that may differ between runs.
     static std::string WithoutWallTime(const SimGame& game) {
-        return std::regex_replace(FormatSimJson(game), std::regex("\"wall_seconds\":[0-9.]+"), "");
+        std::string json = FormatSimJson(game);
+        const size_t at = json.find("\"wall_seconds\":");
+        if (at == std::string::npos) return json;
+        const size_t end = json.find_first_of(",}", at);
+        return json.erase(at, end - at);
     }
 
     ScratchSettings scratch;

@@ -223,6 +223,7 @@ private:
     bool CreateSquad(int32_t side, bool derby, int32_t batter, ProgressCallback progress, void* context,
                      float amount);
     bool CreateBall();
+    bool CreateBallPhysicsAndMarker(bool keepSquads);
     bool CreateLandingMarker();
     void ResetForNewGame(float t);
     void AbandonPlay(float t, float dt, bool toPitcher);

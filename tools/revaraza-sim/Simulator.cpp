@@ -53,35 +53,9 @@ public:
         if (MatchState* s = mManager.GetMatchState()) halves.push_back(s->GetOuts());
     }
     void OnPlayEnded(PlayEnd how) override {
-        if (how == PLAY_END_STALLED && std::getenv("SIMTRACE")) Dump();
         ++ends[how];
         ++plays;
         lastEnd = now;
-    }
-    void Dump() {
-        {
-            MatchState* m = mManager.GetMatchState();
-            std::fprintf(stderr, "changing=%d sct=%.2f t=%.2f stall start=%.2f rel=%.2f hit=%.2f batter=%p outs=%d held=%s\n", int(mManager.IsSideChanging()), mManager.GetSideChangeTime(), now,
-                         m->mPlayStartTime, m->mPitchReleaseTime, m->mHitTime, (void*)m->mBatter, m->GetOuts(),
-                         m->GetBallHolder() ? "y" : "n");
-            for (int side = 0; side < 2; ++side) {
-                TeamSquad* sq = mManager.GetSquad(side);
-                for (int i = 0; sq && i < 10; ++i) {
-                    PlayerCharacter* c = sq->GetCharacter(i);
-                    Vec3 p; c->GetPosition(p);
-                    PlayerRole* r = c->GetRole();
-                    Vec3 sp = r ? r->GetStandingPoint() : Vec3::ZERO;
-                    if (!c->IsPlayFinished(0))
-                        std::fprintf(stderr, "  side %d fig %d batting=%d bench=%d fin=%d pos %.1f %.1f sp %.1f %.1f mode %d state %d base %d culled %d\n", side, i,
-                                 int(c->IsBatting()), int(sq->IsAtBench()), int(c->IsPlayFinished(0)), p.x, p.z, sp.x, sp.z, r ? r->GetMode() : -1, r ? r->mState : -1, r ? r->mBaseValue : -1, int(c->GetAppCulled()));
-                }
-            }
-            for (int l = 3; l < 22; ++l) {
-                std::string text;
-                mManager.GetDebugLine(text, l);
-                std::fprintf(stderr, "  %s\n", text.c_str());
-            }
-        }
     }
     void OnStrikeOut(PlayerCharacter* batter) override {
         if (batter) ++strikeOuts[batter->GetRecord()];
@@ -134,8 +108,12 @@ std::string JsonString(const std::string& s) {
 
 std::string JsonInts(const std::vector<int32_t>& v) {
     std::string out = "[";
-    for (size_t i = 0; i < v.size(); ++i) out += (i ? "," : "") + std::to_string(v[i]);
-    return out + "]";
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (i) out += ',';
+        out += std::to_string(v[i]);
+    }
+    out += ']';
+    return out;
 }
 
 std::string JsonSide(const SimSide& s) {
@@ -352,7 +330,6 @@ bool Simulator::Play(const SimOptions& options, uint32_t seed, SimGame& out) {
                 std::snprintf(why, sizeof why, "stalled: no play ended for %.0f s (inning %d, half %d, outs %d)",
                               STALL_SECONDS, match->GetInning(), match->GetHalf(), match->GetOuts());
                 out.failure = why;
-                if (std::getenv("SIMTRACE")) tally.Dump();
                 break;
             }
             if (t > limit) {
@@ -368,7 +345,8 @@ bool Simulator::Play(const SimOptions& options, uint32_t seed, SimGame& out) {
                 out.walkOff = !manager.IsDerby() && match->GetHalf() == 1;
             }
         }
-        if (options.mode == PlayManager::PLAY_DERBY_TARGET && out.halves.size() > 1) out.halves.resize(1);
+        if (options.mode == PlayManager::PLAY_DERBY_TARGET && out.halves.size() > 1)
+            out.halves.erase(out.halves.begin() + 1, out.halves.end());
         out.innings = int32_t((out.halves.size() + 1) / 2);
         if (manager.IsDerby()) out.innings = 1;
         for (int32_t inning = 1; inning <= out.innings; ++inning) {
@@ -454,7 +432,13 @@ std::string FormatSimJson(const SimGame& g) {
                   g.winner.c_str(), g.pitches, g.plays, g.simSeconds, g.wallSeconds);
     std::string ends = ",\"ends\":{";
     static const char* const names[PLAY_END_COUNT] = {"pitch", "foul", "out", "hit", "home_run", "stalled"};
-    for (int i = 0; i < PLAY_END_COUNT; ++i) ends += std::string(i ? "," : "") + "\"" + names[i] + "\":" + std::to_string(g.ends[i]);
+    for (int i = 0; i < PLAY_END_COUNT; ++i) {
+        if (i) ends += ',';
+        ends += '"';
+        ends += names[i];
+        ends += "\":";
+        ends += std::to_string(g.ends[i]);
+    }
     ends += "}";
     return "{\"seed\":" + std::to_string(g.seed) + ",\"mode\":\"" + SimModeName(g.mode) +
            "\",\"innings\":" + std::to_string(g.innings) + ",\"visitors\":" + JsonSide(g.visitors) +

@@ -4,7 +4,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <new>
-#include <cstdlib>
 
 #include "framework/nixBaseApp.h"
 #include "framework/nixDebugText.h"
@@ -87,18 +86,7 @@ int32_t PlayManager::Setup(int32_t mode, RefPtr<TeamRecord> side0, RefPtr<TeamRe
     if (!CreateStadium(level, field, progress, context, amount * 0.2f)) return -1;
     for (int side = 0; side < 2; ++side)
         if (!CreateSquad(side, false, 0, progress, context, amount * 0.4f)) return -1;
-    if (!CreateBall()) return -1;
-    mPhysics = new (std::nothrow) nixRigidBodyManager;
-    if (!mPhysics) return -1;
-    if (!CreateLandingMarker()) return -1;
-    mState->SetTeams(mSquads[0], mSquads[1]);
-    if (Scene()) Scene()->AttachToLayer2(mLandingMarker);
-    mLandingMarker->Update(0.0f);
-    ShowLandingMarker(false);
-    SetActivePlayer(false);
-    mStadium->AddWalls(mPhysics);
-    if (Scene()) mStadium->AttachToScene(Scene());
-    mBall->AddToPhysics(mPhysics);
+    if (!CreateBallPhysicsAndMarker(true)) return -1;
     ResetForNewGame(mState->mTime);
     mSquads[GetFieldingSide()]->SetBatting(0, mState);
     mSquads[GetBattingSide()]->SetBatting(1, mState);
@@ -122,10 +110,21 @@ int32_t PlayManager::SetupDerby(int32_t mode, RefPtr<TeamRecord> side0, RefPtr<T
     if (!CreateStadium(3, field, progress, context, amount * 0.2f)) return -1;
     if (!CreateSquad(0, true, batter0, progress, context, amount * 0.4f)) return -1;
     if (!CreateSquad(1, true, batter1, progress, context, amount * 0.4f)) return -1;
-    if (!CreateBall()) return -1;
+    if (!CreateBallPhysicsAndMarker(false)) return -1;
+    mSquads[GetFieldingSide()]->SetComputerControlled(mode == PLAY_DERBY_TARGET || mComputerOnly ? 1 : 0);
+    mSquads[GetBattingSide()]->SetComputerControlled(mComputerOnly ? 1 : 0);
+    ResetForNewGame(mState->mTime);
+    return 0;
+}
+
+// The steps after the squads: the ball, the physics, the marker, then all of it put in place.
+// The derby's match state keeps no squads.
+bool PlayManager::CreateBallPhysicsAndMarker(bool keepSquads) {
+    if (!CreateBall()) return false;
     mPhysics = new (std::nothrow) nixRigidBodyManager;
-    if (!mPhysics) return -1;
-    if (!CreateLandingMarker()) return -1;
+    if (!mPhysics) return false;
+    if (!CreateLandingMarker()) return false;
+    if (keepSquads) mState->SetTeams(mSquads[0], mSquads[1]);
     if (Scene()) Scene()->AttachToLayer2(mLandingMarker);
     mLandingMarker->Update(0.0f);
     ShowLandingMarker(false);
@@ -133,10 +132,7 @@ int32_t PlayManager::SetupDerby(int32_t mode, RefPtr<TeamRecord> side0, RefPtr<T
     mStadium->AddWalls(mPhysics);
     if (Scene()) mStadium->AttachToScene(Scene());
     mBall->AddToPhysics(mPhysics);
-    mSquads[GetFieldingSide()]->SetComputerControlled(mode == PLAY_DERBY_TARGET || mComputerOnly ? 1 : 0);
-    mSquads[GetBattingSide()]->SetComputerControlled(mComputerOnly ? 1 : 0);
-    ResetForNewGame(mState->mTime);
-    return 0;
+    return true;
 }
 
 bool PlayManager::CreateStadium(int32_t level, int32_t field, ProgressCallback progress, void* context, float amount) {
@@ -390,9 +386,25 @@ void PlayManager::UpdateStadiumLight() {
     mLastSkyLight = light;
 }
 
+bool PlayManager::SettledAfterDeadBall(float t, float dt) {
+    if (AllPlayersSettled()) return true;
+    // A fielder left in a mode that waits for a ball he will not get never settles: after a while
+    // the fielding side is sent to its places, and at last put there.
+    const float dead = t - mDeadSince;
+    if (dead > STALL_SECONDS) {
+        if (TeamSquad* fielding = GetSquad(GetFieldingSide())) fielding->ReturnToPositions(t, dt, mState);
+        return true;
+    }
+    if (dead > DEAD_BALL_NUDGE && !mDeadNudged) {
+        mDeadNudged = 1;
+        FieldersTakeField(t, dt);
+    }
+    return false;
+}
+
 bool PlayManager::IsPlayOver(float t, float dt) {
     if (mState->IsTimeOut()) {
-        if (!AllPlayersSettled()) return false;
+        if (!SettledAfterDeadBall(t, dt)) return false;
         SetPhase(0, t);
         return true;
     }
@@ -593,6 +605,7 @@ void PlayManager::SetPhase(int32_t phase, float t) {
     ResetBaseTimes();
     if (phase == 1) {
         if (mBall) mBall->ResetTrail(false, 0.0f);
+        if (wasLive) mDeadSince = t, mDeadNudged = 0;
     } else {
         mState->mPlayStartTime = t;
         mState->mSaved = 0;
@@ -673,7 +686,6 @@ void PlayManager::JudgePitch(float t, float dt) {
     else GetBallPosition(at);
     Vec3 home;
     mState->GetBasePoint(home, MatchState::HOME_PLATE_POINT);
-    if (std::getenv("SIMTRACE")) { Vec3 b; GetBallPosition(b); std::fprintf(stderr, "PITCH at %.3f %.3f %.3f ground=%d ball %.3f %.3f %.3f swing=%d\n", at.x, at.y, at.z, int(mHasGroundPoint), b.x,b.y,b.z, int(mState->mSwingTime > mState->mPitchReleaseTime)); }
     if (IsStrikeMat(at - home)) {
         CallStrike(t, dt, true);
         CommentStrike(t, mState->GetStrikes());
@@ -1207,6 +1219,7 @@ bool PlayManager::JudgeDerbyPitch(float t, float dt) {
         mState->GetPlayState() == HOME_RUN)
         return false;
     mState->mPitchReleaseTime = -1.0f;
+    if (!(mState->mHitTime > mState->mPlayStartTime)) mPitchJudged = 1;
     CallDerbyOut(t, dt);
     return true;
 }
@@ -1219,7 +1232,7 @@ void PlayManager::CallDerbyOut(float t, float dt) {
 
 bool PlayManager::IsDerbyPlayOver(float t) {
     if (mState->IsTimeOut()) {
-        if (!AllPlayersSettled()) return false;
+        if (!SettledAfterDeadBall(t, mLastDt)) return false;
         SetPhase(0, t);
         return true;
     }

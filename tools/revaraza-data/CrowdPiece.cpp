@@ -213,11 +213,7 @@ namespace {
 class CrowdPiece : public DataPiece {
 public:
     const char* GetName() const override { return "crowd"; }
-    bool Write(const DataContext& context) override {
-        for (const auto& [path, bytes] : CrowdData::Files())
-            if (!context.WriteFile(path, bytes)) return false;
-        return true;
-    }
+    bool Write(const DataContext& context) override { return context.WriteFiles("crowd", CrowdData::Files()); }
 };
 
 REVARAZA_DATA_PIECE(CrowdPiece);

@@ -212,9 +212,7 @@ public:
             std::fprintf(stderr, "narration piece: %s\n", error.c_str());
             return false;
         }
-        for (const auto& [path, bytes] : clips)
-            if (!context.WriteFile(path, bytes)) return false;
-        return true;
+        return context.WriteFiles("narration", clips);
     }
 };
 

@@ -1194,6 +1194,7 @@ bool PlayManager::JudgeDerbyPitch(float t, float dt) {
         mState->GetPlayState() == HOME_RUN)
         return false;
     mState->mPitchReleaseTime = -1.0f;
+    if (!(mState->mHitTime > mState->mPlayStartTime)) mPitchJudged = 1;
     CallDerbyOut(t, dt);
     return true;
 }

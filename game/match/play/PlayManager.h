@@ -12,6 +12,7 @@
 #include "framework/nixRigidBodyManager.h"
 #include "game/data/TeamRecord.h"
 #include "game/field/BallNode.h"
+#include "game/field/FieldPlayManager.h"
 #include "game/field/LandingMarker.h"
 #include "game/field/MatchState.h"
 #include "game/match/play/PlayCommentary.h"
@@ -49,7 +50,7 @@ public:
     virtual void OnPitchReleased() {}
 };
 
-class PlayManager : public nixDebugInfo {
+class PlayManager : public nixDebugInfo, public FieldPlayManager {
 public:
     enum PlayMode : int32_t {
         PLAY_HUMAN_HUMAN = 0,
@@ -121,14 +122,14 @@ public:
     bool IsGameOver() const;
 
     // ---- state
-    MatchState* GetMatchState() const { return mState; }
+    MatchState* GetMatchState() const override { return mState; }
     BallNode* GetBall() const { return mBall; }
     LandingMarker* GetLandingMarker() const { return mLandingMarker; }
     PlayStadium* GetStadium() const { return mStadium; }
     TeamSquad* GetSquad(int32_t side) const;
     TeamRecord* GetTeamRecord(int32_t side) const { return side == 0 || side == 1 ? mTeams[side].Get() : nullptr; }
     nixRigidBodyManager* GetPhysics() const { return mPhysics; }
-    int32_t GetPlayMode() const { return mPlayMode; }
+    int32_t GetPlayMode() const override { return mPlayMode; }
     int32_t GetLevel() const { return mLevel; }
     int32_t GetDerbyOutsLimit() const { return mDerbyOutsLimit; }
     bool HasStadium() const { return mStadium || mHasStadium; }
@@ -141,21 +142,21 @@ public:
     int32_t GetDerbyTarget() const;
 
     // ---- services of the field
-    void GetBallPosition(Vec3& out) const;
-    void SetBallPosition(float x, float y, float z);
+    void GetBallPosition(Vec3& out) const override;
+    void SetBallPosition(float x, float y, float z) override;
     bool IsDeadBall() const { return mState && mState->IsTimeOut(); }
     void SetPhase(int32_t phase, float t);
-    void ResetPlay(float t, float dt);
-    void ShowLandingMarker(bool show);
-    void SetActivePlayer(bool show);
-    float GetFenceDistance() const { return HasStadium() ? FENCE_DISTANCE : 0.0f; }
-    float GetGroundRuleDistance() const { return HasStadium() ? GROUND_RULE_DISTANCE : 0.0f; }
-    bool ResolveHit(float t, float dt);
-    void ScoreHomeRun();
-    int32_t PutOut(float t, float dt, PlayerCharacter* figure);
-    int32_t FindHeldBase() const;
+    void ResetPlay(float t, float dt) override;
+    void ShowLandingMarker(bool show) override;
+    void SetActivePlayer(bool show) override;
+    float GetFenceDistance() const override { return HasStadium() ? FENCE_DISTANCE : 0.0f; }
+    float GetGroundRuleDistance() const override { return HasStadium() ? GROUND_RULE_DISTANCE : 0.0f; }
+    bool ResolveHit(float t, float dt) override;
+    void ScoreHomeRun() override;
+    int32_t PutOut(float t, float dt, PlayerCharacter* figure) override;
+    int32_t FindHeldBase() const override;
     void RecordHeldBaseTime(float t);
-    void ResetBaseTimes();
+    void ResetBaseTimes() override;
     float GetBaseTime(int base) const { return base >= 0 && base < 4 ? mBaseTimes[base] : -1.0f; }
 
     // ---- the rules (public for their tests)
@@ -202,8 +203,8 @@ public:
     void CommentBall(float t, int32_t balls);
     void CommentStrike(float t, int32_t strikes);
     void CommentOut(float t);
-    void CommentThrow(float delay, float t);
-    void CommentPitch(float t);
+    void CommentThrow(float delay, float t) override;
+    void CommentPitch(float t) override;
 
     // ---- debug text
     int GetDebugLineCount() override { return DEBUG_LINES; }

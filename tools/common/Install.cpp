@@ -4,7 +4,7 @@
 #include <string>
 
 #include "framework/nixRegistry.h"
-#include "shell/RevarazaApp.h"
+#include "shell/app/RevarazaApp.h"
 
 std::filesystem::path DataFolder() {
     if (const char* dir = std::getenv("REVARAZA_DATA_DIR"); dir && *dir) return dir;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/PlatformLock.h"
-#include "shell/RevarazaApp.h"
+#include "shell/app/RevarazaApp.h"
 
 int main(int argc, char** argv) {
     PlatformLock instance;

@@ -16,6 +16,7 @@
 #include "game/field/GameServices.h"
 #include "game/field/qvtRevarazaScene.h"
 #include "game/match/ShadowManager.h"
+#include "game/match/session/GameSession.h"
 #include "platform/NiA3dListener.h"
 #include "platform/NiA3dSoundSystem.h"
 #include "platform/PlatformMessageBox.h"
@@ -232,15 +233,34 @@ bool RevarazaApp::StartGame(int32_t gameType, RefPtr<TeamRecord>* slots, int32_t
                             ProgressCallback progress, void* data) {
     if (!slots || !slots[0] || !slots[1]) return false;
     if (!StartGameObjects()) return false;
-    // The match itself is not played yet: the start only makes the game's objects.
-    if (progress) progress(1.0f, data);
+    mGame = new (std::nothrow) GameSession;
+    if (!mGame) {
+        EndGame();
+        return false;
+    }
+    mGame->SetTeamDatabase(mTeamDatabase);
+    if (mGame->StartGame(uint32_t(gameType), slots, field, level, progress, data) != 0) {
+        EndGame();
+        return false;
+    }
+    // The game stands still until the game window is entered.
+    mGame->Pause();
     mGameRunning = true;
     return true;
 }
 
 bool RevarazaApp::StartDerby(int32_t gameType, RefPtr<TeamRecord>* teams, int32_t* batters,
                              ProgressCallback progress, void* data, int32_t outs) {
-    return false;
+    if (!teams || !batters || !teams[0] || !teams[1]) return false;
+    if (!StartGameObjects()) return false;
+    mGame = new (std::nothrow) GameSession;
+    if (!mGame || mGame->StartDerby(uint32_t(gameType), teams, batters, 2, outs, progress, data) != 0) {
+        EndGame();
+        return false;
+    }
+    mGame->Pause();
+    mGameRunning = true;
+    return true;
 }
 
 bool RevarazaApp::LoadGame(const char* fileName, ProgressCallback progress, void* data) {
@@ -253,6 +273,8 @@ bool RevarazaApp::SaveGame(const char* fileName) {
 
 void RevarazaApp::EndGame() {
     mGameRunning = false;
+    if (mGame) mGame->Shutdown();
+    mGame = nullptr;
     gGameServices.soundEffects = nullptr;
     gGameServices.shadows = nullptr;
     delete mShadows;
@@ -263,7 +285,19 @@ void RevarazaApp::EndGame() {
 
 void RevarazaApp::EndCurrentGame() {
     if (!mGameRunning) return;
+    if (mGame && mGame->AreStatsCommitted()) {
+        // The season already holds this game: the file is written so that it and the teams agree.
+        if (!mGame->FinishGame()) ReportTeamFileFailure();
+    } else if (mGame) {
+        mGame->ClearGameStats();
+    }
     EndGame();
+}
+
+void RevarazaApp::ReportTeamFileFailure() {
+    static const char* const kText = "The teams could not be saved. Their statistics of this game are kept until the next game is saved.";
+    std::fprintf(stderr, "revaraza: %s\n", kText);
+    ShowMessage(MESSAGE_OK, nullptr, nullptr, kText);
 }
 
 // --- Message box ---

@@ -16,6 +16,7 @@ class uDBLoader;
 class SoundEffectBank;
 class ShadowManager;
 class TeamRecord;
+class GameSession;
 
 // Window 21 as the application sees it: told the question before it is put over another window.
 class MessageBoxScreen {
@@ -69,7 +70,11 @@ public:
     virtual bool SaveGame(const char* fileName);
     void EndGame();
     void EndCurrentGame();
+    // Tells the player that the team file could not be written after a game.
+    void ReportTeamFileFailure();
     bool HasGame() const { return mGameRunning; }
+    // The game being played, null while none runs.
+    GameSession* GetGame() const { return mGame; }
 
     // --- The message box over the current window.
     void ShowMessage(int kind, MessageCallback callback, void* context, const char* text);
@@ -126,6 +131,7 @@ private:
     RefPtr<NiImage> mArrowCursor;
     RefPtr<TeamDatabase> mTeamDatabase;
     bool mGameRunning = false;
+    RefPtr<GameSession> mGame;
     RefPtr<qvtRevarazaScene> mScene;
     RefPtr<NiImage> mTextCaret;
     RefPtr<qvtInterfaceScene> mInterfaceScene;

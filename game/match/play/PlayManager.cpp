@@ -389,9 +389,25 @@ void PlayManager::UpdateStadiumLight() {
     mLastSkyLight = light;
 }
 
+bool PlayManager::SettledAfterDeadBall(float t, float dt) {
+    if (AllPlayersSettled()) return true;
+    // A fielder left in a mode that waits for a ball he will not get never settles: after a while
+    // the fielding side is sent to its places, and at last put there.
+    const float dead = t - mDeadSince;
+    if (dead > STALL_SECONDS) {
+        if (TeamSquad* fielding = GetSquad(GetFieldingSide())) fielding->ReturnToPositions(t, dt, mState);
+        return true;
+    }
+    if (dead > DEAD_BALL_NUDGE && !mDeadNudged) {
+        mDeadNudged = 1;
+        FieldersTakeField(t, dt);
+    }
+    return false;
+}
+
 bool PlayManager::IsPlayOver(float t, float dt) {
     if (mState->IsTimeOut()) {
-        if (!AllPlayersSettled()) return false;
+        if (!SettledAfterDeadBall(t, dt)) return false;
         SetPhase(0, t);
         return true;
     }
@@ -472,11 +488,11 @@ void PlayManager::BallToPitcher(float t, float dt) {
     if (PlayerRole* role = pitcher->GetFieldingRole()) {
         role->mPitched = 0;
         role->mWindUp = 0;
+        role->ToNeutral(t, dt);
         role->SetMode(GET_READY);
         role->FaceHome(mState);
         role->mThrown = 0;
     }
-    (void)t, (void)dt;
 }
 
 void PlayManager::FieldersTakeField(float t, float dt) {
@@ -490,6 +506,7 @@ void PlayManager::AbandonPlay(float t, float dt, bool toPitcher) {
     mState->mThrowBase = 7;
     mState->mTargetBase = -1;
     mState->mThrowReceiver = nullptr;
+    mState->mSwingResult = 0;
     if (toPitcher) BallToPitcher(t, dt);
     if (mLastHolder) mLastHolder->SetThrowRequested(0);
     EndPlay(PLAY_END_STALLED);
@@ -509,6 +526,11 @@ void PlayManager::WatchStalledPlay(float t, float dt) {
         mHeldTime += dt;
     }
     if (holder && mHeldTime > STALL_SECONDS) {
+        AbandonPlay(t, dt, true);
+        return;
+    }
+    // A loose ball nobody goes for in a live play (a throw left lying) would hold the game for good.
+    if (!holder && !mState->IsTimeOut() && mHeldTime > STALL_SECONDS && !AnyRunnerRunning()) {
         AbandonPlay(t, dt, true);
         return;
     }
@@ -586,6 +608,7 @@ void PlayManager::SetPhase(int32_t phase, float t) {
     ResetBaseTimes();
     if (phase == 1) {
         if (mBall) mBall->ResetTrail(false, 0.0f);
+        if (wasLive) mDeadSince = t, mDeadNudged = 0;
     } else {
         mState->mPlayStartTime = t;
         mState->mSaved = 0;
@@ -1060,7 +1083,12 @@ void PlayManager::ToggleBatting(int32_t side) {
 
 void PlayManager::ChangeSides(float t, float dt) {
     if (!mSideChanging) {
+        // The half inning is over: a play still live ends here, so nobody is held to the field of
+        // play on the walk to the benches.
+        if (!mState->IsTimeOut()) SetPhase(1, t);
         mState->ResetBallState();
+        // A delivery chosen but never thrown is called off, or the catcher stays crouched for it.
+        mState->mSwingResult = 0;
         mSideChangeHold = t + SIDE_CHANGE_HOLD;
         mSideChanging = 1;
         mPlayersSettled = 0;
@@ -1194,6 +1222,7 @@ bool PlayManager::JudgeDerbyPitch(float t, float dt) {
         mState->GetPlayState() == HOME_RUN)
         return false;
     mState->mPitchReleaseTime = -1.0f;
+    if (!(mState->mHitTime > mState->mPlayStartTime)) mPitchJudged = 1;
     CallDerbyOut(t, dt);
     return true;
 }
@@ -1206,7 +1235,7 @@ void PlayManager::CallDerbyOut(float t, float dt) {
 
 bool PlayManager::IsDerbyPlayOver(float t) {
     if (mState->IsTimeOut()) {
-        if (!AllPlayersSettled()) return false;
+        if (!SettledAfterDeadBall(t, mLastDt)) return false;
         SetPhase(0, t);
         return true;
     }

@@ -76,6 +76,8 @@ public:
     static constexpr float POP_UP_ANGLE = 22.5f;
     static constexpr float FEET_PER_METRE = 3.28083f;
     static constexpr float STALL_SECONDS = 30.0f;
+    // Dead-ball seconds after which fielders who have not settled are sent to their places.
+    static constexpr float DEAD_BALL_NUDGE = 10.0f;
     static constexpr float THIRD_OUT_PAUSE = 1.5f;
     static constexpr float SIDE_CHANGE_HOLD = 3.0f;
     static constexpr int32_t REGULATION_INNINGS = 7;
@@ -180,6 +182,8 @@ public:
     void BallToPitcher(float t, float dt);
     void FieldersTakeField(float t, float dt);
     bool IsPlayOver(float t, float dt);
+    // The players are back after a dead ball (or have been sent back).
+    bool SettledAfterDeadBall(float t, float dt);
     bool AllPlayersSettled() const;
     bool AnyRunnerRunning() const;
     bool IsBallHeldInInfield() const;
@@ -280,6 +284,8 @@ private:
     Vec3 mGroundPoint;
 
     bool mPlayEnded = true;
+    float mDeadSince = 0.0f;
+    uint8_t mDeadNudged = 0;
     bool mComputerOnly = false;
     PlayListener* mListener = nullptr;
     float (*mLightSource)(void*) = nullptr;

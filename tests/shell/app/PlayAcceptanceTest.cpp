@@ -56,7 +56,9 @@ protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server";
         if (!XDriver::Available()) GTEST_SKIP() << "xdotool or xwd missing (scripts/setup installs them)";
-        shots = scratch.Root() / "shots";
+        // REVARAZA_SHOTS_DIR keeps the pictures for a look by eye.
+        const char* keep = std::getenv("REVARAZA_SHOTS_DIR");
+        shots = keep ? std::filesystem::path(keep) : scratch.Root() / "shots";
         std::filesystem::create_directories(shots);
     }
     void TearDown() override {

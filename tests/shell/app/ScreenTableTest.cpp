@@ -123,6 +123,7 @@ TEST_F(ScreenTable, TheCreditsEndTheProgramOnTheirFirstFrameWhenSkipped) {
     EXPECT_FALSE(app.IsQuitting()) << "Quit opens the credits; it does not end the program at once";
     Frame();
     EXPECT_TRUE(app.IsQuitting());
+    EXPECT_TRUE(app.IsEndRequested()) << "the program's own end, with exit code 0";
     EXPECT_EQ(app.GetCurrentScreenId(), SCREEN_CREDITS);
 }
 

@@ -127,6 +127,8 @@ protected:
 
 private:
     void ApplyDisplaySettings();
+    // Says on standard error which stored settings lie outside their range, and what is used instead.
+    void ReportSettingsOutOfRange() const;
 
     int mTextureFilterMode = 2;
     RefPtr<nix3DSoundSet> mClickSounds;

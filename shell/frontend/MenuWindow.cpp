@@ -1,6 +1,9 @@
 #include "shell/frontend/MenuWindow.h"
 
+#include <cstdio>
 #include <new>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "framework/nixBitmap.h"
@@ -10,6 +13,18 @@
 #include "shell/frontend/ChoiceButton.h"
 #include "shell/frontend/qvtInterfaceScene.h"
 #include "shell/ingame/MeterBar.h"
+
+namespace {
+
+// Once a picture a run: a window without its background still works.
+void ReportMissing(const char* picture) {
+    static std::set<std::string> reported;
+    if (reported.insert(picture).second)
+        std::fprintf(stderr, "revaraza: the interface picture %s is missing; its window is shown without it.\n",
+                     GameSettings::InterfacePath(picture).c_str());
+}
+
+}  // namespace
 
 MenuWindow::MenuWindow(int pointSize, ButtonStyle style) : mStyle(style) { SetPointSize(pointSize); }
 
@@ -33,6 +48,7 @@ void MenuWindow::AddBackground(const char* picture) {
     uDBLoader* loader = gRevarazaApp ? gRevarazaApp->GetInterfaceLoader() : nullptr;
     auto* bitmap = new (std::nothrow) nixBitmap(GameSettings::InterfacePath(picture).c_str(), loader);
     if (!bitmap) return;
+    if (!bitmap->GetImage()) ReportMissing(picture);
     int w = theApp ? theApp->mWidth : 640, h = theApp ? theApp->mHeight : 480;
     bitmap->SetRect(0, 0, w, h);
     AddControl(bitmap, 0);

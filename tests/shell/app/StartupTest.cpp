@@ -151,3 +151,44 @@ TEST_F(Startup, TextureLevelFromTheVideoMemoryAndTheSetting) {
         EXPECT_EQ(app.mTextureCache->GetLevel(), row.level) << row.memory << " bytes, setting " << row.setting;
     }
 }
+
+// Bad input starts the game all the same, says what is wrong, and loses nothing.
+TEST_F(Startup, BadSettingsAMissingMenuPictureAndUnreadableMusicAreNamedOnStandardError) {
+    InstalledGame game(InstalledGame::LOOSE);
+    const char* key = RevarazaApp::REGISTRY_KEY;
+    RegSetInt(key, "TextureResolution", 7);
+    RegSetInt(key, "FXVolume", -3);
+    RegSetInt(key, "Interpolation", 1);
+    game.SetInstallValue("AmbientLevel", 40);
+    ASSERT_TRUE(fs::remove(game.Folder() / "Interface" / "MainMenu09.bmp"));
+    {
+        std::FILE* music = std::fopen((game.Folder() / "Data" / "Sounds" / "music" / "LOOKBACK.wav").c_str(), "wb");
+        ASSERT_NE(music, nullptr);
+        std::fputs("RIFF, but no sound", music);
+        std::fclose(music);
+    }
+    TestRevarazaApp app;
+    testing::internal::CaptureStderr();
+    bool started = app.Init();
+    if (started) app.ChangeScreen(SCREEN_MAIN_MENU);
+    std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(started) << err << Boxes();
+    EXPECT_EQ(app.GetCurrentScreenId(), SCREEN_MAIN_MENU);
+    EXPECT_NE(err.find("TextureResolution is 7, outside 0 to 2; 1 is used"), std::string::npos) << err;
+    EXPECT_NE(err.find("FXVolume is -3, outside 0 to 10; 0 is used"), std::string::npos) << err;
+    EXPECT_NE(err.find("AmbientLevel is 40, outside 0 to 10; 10 is used"), std::string::npos) << err;
+    EXPECT_EQ(err.find("Interpolation"), std::string::npos) << "a value in range is not reported";
+    EXPECT_NE(err.find("MainMenu09.bmp is missing"), std::string::npos) << err;
+    EXPECT_NE(err.find("LOOKBACK.wav cannot be read"), std::string::npos) << err;
+    EXPECT_EQ(app.GetMenuMusic(), nullptr);
+    app.PlayMusic(true);  // harmless without music
+    EXPECT_EQ(app.mTextureCache->GetLevel(), 1);
+    // The stored values are the player's: nothing was rewritten.
+    int32_t stored = 0;
+    RegGetInt(key, "TextureResolution", &stored, 0);
+    EXPECT_EQ(stored, 7);
+    RegGetInt(key, "Interpolation", &stored, 0);
+    EXPECT_EQ(stored, 1);
+    EXPECT_TRUE(PlatformRecordedMessageBoxes().empty()) << Boxes();
+    EXPECT_TRUE(fs::exists(game.Folder() / "qvt.asa"));
+}

@@ -198,3 +198,18 @@ TEST_F(RevarazaProgram, FirstStartWritesTheTeamFileIntoTheInstallFolder) {
     ASSERT_TRUE(std::filesystem::exists(teamFile)) << ReadAll(c.errPath);
     EXPECT_EQ(std::filesystem::file_size(teamFile), 200936u);
 }
+
+TEST_F(RevarazaProgram, WithoutASoundDeviceItSaysSoAndEnds) {
+    Install(scratch);
+    const char* old = std::getenv("ALSOFT_DRIVERS");
+    const std::string saved = old ? old : "";
+    ::setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+    Child c = Start(scratch);
+    if (old) ::setenv("ALSOFT_DRIVERS", saved.c_str(), 1);
+    else ::unsetenv("ALSOFT_DRIVERS");
+    int status = WaitFor(c.pid, 60);
+    if (status < 0) kill(c.pid, SIGKILL), waitpid(c.pid, nullptr, 0);
+    std::string err = ReadAll(c.errPath);
+    EXPECT_GT(status, 0) << "the game cannot be played without sound: start-up ends";
+    EXPECT_NE(err.find("Error starting sound system."), std::string::npos) << err;
+}

@@ -10,7 +10,7 @@
 #include "game/field/MatchState.h"
 #include "game/field/PlayerCharacter.h"
 #include "game/field/PlayerRoleSquad.h"
-#include "game/match/PlayManager.h"
+#include "game/match/play/PlayManager.h"
 
 const Vec3 OffenseRole::FIRST = {-14.0182f, 0.0f, 14.265f};
 const Vec3 OffenseRole::SECOND = {0.0f, 0.0f, 28.0f};

@@ -10,7 +10,7 @@
 #include "game/field/MatchState.h"
 #include "game/field/PlayerCharacter.h"
 #include "game/field/PlayerRoleSquad.h"
-#include "game/match/PlayManager.h"
+#include "game/match/play/PlayManager.h"
 
 const Vec3 PitcherRole::PITCH_TARGETS[9] = {
     {0.0f, 0.0f, 0.0381f},     {-0.2286f, 0.0f, 0.0889f}, {-0.127f, 0.0f, -0.2667f},

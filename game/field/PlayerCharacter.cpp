@@ -17,7 +17,7 @@
 #include "game/field/PlayerRoleSquad.h"
 #include "game/field/TextureSwapWalker.h"
 #include "game/field/qvtRevarazaScene.h"
-#include "game/match/PlayManager.h"
+#include "game/match/play/PlayManager.h"
 
 NI_IMPLEMENT_RTTI(PlayerCharacter, PlayerModel)
 

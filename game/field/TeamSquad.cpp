@@ -13,7 +13,7 @@
 #include "game/field/PitcherRole.h"
 #include "game/field/PlayerControls.h"
 #include "game/field/qvtRevarazaScene.h"
-#include "game/match/PlayManager.h"
+#include "game/match/play/PlayManager.h"
 #include "game/match/ShadowManager.h"
 
 NI_IMPLEMENT_RTTI(TeamSquad, NiObject)

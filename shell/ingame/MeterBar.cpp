@@ -1,16 +1,29 @@
 #include "shell/ingame/MeterBar.h"
 
-#include <algorithm>
+#include <cmath>
 
-void MeterBar::Render(float, float) {
+MeterBar::MeterBar(const char* text) : nixControl(text) {}
+
+void MeterBar::Render(float t, float dt) {
     NiRenderer* renderer = GetRenderer();
+    if (!renderer) return;
     int w = mRight - mLeft, h = mBottom - mTop;
-    if (!renderer || w <= 2 || h <= 2) return;
-    // Dark left and top edges, light right and bottom ones; the inside stays see-through.
-    renderer->FillRect(mLeft, mTop, mLeft + 1, mBottom, 0x0A, 0x0A, 0x0A);
-    renderer->FillRect(mLeft, mTop, mRight, mTop + 1, 0x0A, 0x0A, 0x0A);
-    renderer->FillRect(mRight - 1, mTop, mRight, mBottom, 0xC8, 0xC8, 0xC8);
-    renderer->FillRect(mLeft, mBottom - 1, mRight, mBottom, 0xC8, 0xC8, 0xC8);
-    int fill = std::clamp(int((w - 2) * mFillFraction), 0, w - 2);
-    if (fill > 0) renderer->FillRect(mLeft + 1, mTop + 1, mLeft + 1 + fill, mBottom - 1, 0xF5, 0x36, 0x08);
+    if (w <= 0 || h <= 0) return;
+    PlatformDC* dc = GetDC(w, h);
+    if (!dc) return;
+    uint32_t oldPen = dc->SetPenColor(0);
+    dc->Rectangle({0, 0, w, h}, 0);
+    dc->SetPenColor(DARK_EDGE);
+    dc->MoveTo(0, h - 1);
+    dc->LineTo(0, 0);
+    dc->LineTo(w - 1, 0);
+    dc->SetPenColor(LIGHT_EDGE);
+    dc->LineTo(w - 1, h - 1);
+    dc->LineTo(0, h - 1);
+    // The fill is outlined with the default black pen, which the blit leaves out like the box.
+    dc->SetPenColor(oldPen);
+    int right = int(std::trunc(float(w - 2) * mFillFraction)) + 1;
+    dc->Rectangle({1, 1, right, h - 1}, FILL_COLOR);
+    ReleaseDC();
+    renderer->Blit(GetImage(), 0, w, 0, h, mLeft, mTop, 1);
 }

@@ -64,7 +64,9 @@ TEST(InterfacePiece, WritesEveryInterfacePictureAtItsSize) {
             EXPECT_EQ(picture->GetHeight(), row.height);
         }
         // A bat fits above the team editor's row at y 164 when drawn at y 95.
-        if (row.name.rfind("Bat0", 0) == 0) EXPECT_LE(picture->GetHeight(), 164 - 95);
+        if (row.name.rfind("Bat0", 0) == 0) {
+            EXPECT_LE(picture->GetHeight(), 164 - 95);
+        }
     }
     // The volume meters light one more segment a step: no two are alike.
     std::vector<std::vector<uint8_t>> meters;

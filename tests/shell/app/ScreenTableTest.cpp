@@ -173,7 +173,9 @@ TEST_F(ScreenTable, ButtonsStandWhereTheMenusPutThem) {
         app.ChangeScreen(row.screen);
         nixControl* control = Current()->GetControl(row.id);
         ASSERT_NE(control, nullptr);
-        if (*row.text) EXPECT_STREQ(control->GetText(), row.text);
+        if (*row.text) {
+            EXPECT_STREQ(control->GetText(), row.text);
+        }
         EXPECT_EQ(control->GetLeft(), row.left);
         EXPECT_EQ(control->GetTop(), row.top);
         EXPECT_EQ(control->GetRight(), row.right);

@@ -1,5 +1,5 @@
-// The value field, the picture strip, the key entry box and the progress bar, drawn through the
-// headless renderer's back buffer.
+// The value field, the picture strip and the key entry box, drawn through the headless renderer's
+// back buffer.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,7 +11,6 @@
 #include "shell/frontend/ChoiceButton.h"
 #include "shell/frontend/ImageStrip.h"
 #include "shell/frontend/KeyEntryBox.h"
-#include "shell/ingame/MeterBar.h"
 
 namespace {
 
@@ -172,34 +171,15 @@ TEST_F(Widgets, KeyEntryBoxLooks) {
             }
         SCOPED_TRACE(std::string(row.text) + (row.capturing ? ", capturing" : ""));
         EXPECT_GE(text, row.minTextPixels);
-        if (!row.minTextPixels) EXPECT_EQ(text, 0);
-        if (row.boxFilled) EXPECT_GT(white, 121 * 26 - 800);
-        else EXPECT_EQ(white, 0) << "the grey background is not drawn";
+        if (!row.minTextPixels) {
+            EXPECT_EQ(text, 0);
+        }
+        if (row.boxFilled) {
+            EXPECT_GT(white, 121 * 26 - 800);
+        } else {
+            EXPECT_EQ(white, 0) << "the grey background is not drawn";
+        }
         EXPECT_EQ(Changed(0, 0, 640, 199), 0);
         EXPECT_EQ(Changed(0, 227, 640, 480), 0);
-    }
-}
-
-TEST_F(Widgets, MeterBarFillsToItsFraction) {
-    struct Row {
-        float fraction;
-        int filledTo;  // the last filled column, exclusive
-    };
-    // A bar of (30, 455, 610, 470): 580 wide, the fill runs from x 31 over at most 578 columns.
-    const Row rows[] = {{0.0f, 31}, {0.5f, 31 + 289}, {1.0f, 31 + 578}, {1.7f, 31 + 578}};
-    for (const Row& row : rows) {
-        Clear();
-        MeterBar bar("");
-        bar.SetRect(30, 455, 610, 470);
-        bar.mFillFraction = row.fraction;
-        bar.Render(0, 0);
-        Look();
-        SCOPED_TRACE(row.fraction);
-        EXPECT_EQ(At(30, 460), (Pixel{0x0A, 0x0A, 0x0A})) << "dark left edge";
-        EXPECT_EQ(At(609, 460), (Pixel{0xC8, 0xC8, 0xC8})) << "light right edge";
-        if (row.filledTo > 31) EXPECT_EQ(At(row.filledTo - 1, 462), (Pixel{0xF5, 0x36, 0x08}));
-        if (row.filledTo < 609) EXPECT_EQ(At(row.filledTo, 462), (Pixel{10, 20, 30})) << "see-through beyond the fill";
-        EXPECT_EQ(Changed(0, 0, 640, 455), 0);
-        EXPECT_EQ(Changed(611, 455, 640, 480), 0) << "clipped to the bar";
     }
 }

@@ -92,6 +92,16 @@ void MenuWindow::AddMenuButton(int id, int x, int y, const char* text) {
     AddControl(button, id);
 }
 
+void MenuWindow::AddButtonList(const MenuEntry* entries, int count) {
+    int height = theApp ? theApp->mHeight : 480;
+    int y0 = (height - 28 * count) / 2;
+    for (int k = 0; k < count; ++k) AddMenuButton(k + 1, y0 + 28 * k, entries[k].text);
+}
+
+void MenuWindow::ActivateEntry(const MenuEntry* entries, int count, int id) {
+    if (id >= 1 && id <= count) mNextWindow = entries[id - 1].target;
+}
+
 ChoiceButton* MenuWindow::AddChoiceRow(int id, int x, int y, int w, int h) {
     auto* choice = new (std::nothrow) ChoiceButton("");
     if (!choice) return nullptr;

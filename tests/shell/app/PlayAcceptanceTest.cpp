@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/FileText.h"
 #include "tests/support/ScratchSettings.h"
 #include "tests/support/XScreenshot.h"
 
@@ -23,16 +24,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string ReadAll(const std::string& path) {
-    std::string text;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-        std::fclose(f);
-    }
-    return text;
-}
+std::string ReadAll(const std::string& path) { return ReadFileText(path); }
 
 // Screen regions in the game's 640 x 480 pixels, scaled to the window's picture.
 struct Screen {

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "framework/nixRegistry.h"
+#include "tests/support/FileText.h"
 #include "tests/support/ScratchSettings.h"
 #include "tools/common/Install.h"
 
@@ -61,16 +62,7 @@ int WaitFor(pid_t pid, int seconds) {
     return -1;
 }
 
-std::string ReadAll(const std::string& path) {
-    std::string text;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-        std::fclose(f);
-    }
-    return text;
-}
+std::string ReadAll(const std::string& path) { return ReadFileText(path); }
 
 bool WindowListed(const std::string& title) {
     FILE* p = popen("xwininfo -root -tree 2>/dev/null", "r");

@@ -337,3 +337,19 @@ TEST_F(ScreenTable, AMessageBoxCoversAWindowAndGivesItBackAsItWas) {
     EXPECT_EQ(menu->GetFocusId(), 2);
     EXPECT_EQ(app.GetScreenUnderMessage(), nullptr);
 }
+
+TEST_F(ScreenTable, PlayStartsNothingWhileATeamRowIsEmpty) {
+    // A league whose every team is an opponent-only one leaves both team rows empty.
+    TeamList* teams = app.GetTeamList();
+    for (int i = 0; i < teams->Count(); ++i)
+        if (teams->At(i)->mLeague == LEAGUE_CO_REC) teams->At(i)->mGeneric = 1;
+    app.ChangeScreen(SCREEN_SINGLE_GAME);
+    SetupWindow()->OnLeft(1);
+    ASSERT_STREQ(Value(1)->GetText(), "Co-Rec");
+    EXPECT_EQ(Value(4)->Count(), 0u);
+    EXPECT_EQ(Value(6)->Count(), 0u);
+    SetupWindow()->OnRight(6);  // stepping an empty row is harmless
+    Activate(SingleGameSetupWindow::PLAY);
+    EXPECT_TRUE(app.starts.empty());
+    EXPECT_EQ(app.GetCurrentScreenId(), SCREEN_SINGLE_GAME);
+}

@@ -202,11 +202,12 @@ uDBFilePtr* uDBFile::Get(const char* name, uint32_t* size) {
     IndexEntry& entry = mIndex[size_t(i)];
     const uDBEntry& e = entry.record;
     uDBFilePtr* handle = entry.handle.get();
-    std::string loosePath = std::string(mDirectory) + name;
+    // The folder listings answer whether a loose copy exists without probing the disk for each name.
+    std::string loosePath = mLooseFiles.Find(std::string(mDirectory) + name);
 
     PlatformReadFile loose;
     bool wantLoose = e.offset == kDBNoBytes && e.size == kDBNoBytes;
-    if (!wantLoose && loose.Open(loosePath)) {
+    if (!wantLoose && !loosePath.empty() && loose.Open(loosePath)) {
         uint64_t t = 0;
         wantLoose = !loose.GetFileTime(&t) || uint32_t(t) != e.timeLow || uint32_t(t >> 32) != e.timeHigh;
     }

@@ -12,6 +12,7 @@
 
 #include "framework/uDBFilePtr.h"
 #include "platform/PlatformFile.h"
+#include "platform/PlatformFolderIndex.h"
 
 inline constexpr uint32_t kDBMagic = 0x544B4442u;  // 'TKDB'
 inline constexpr size_t kDBHeaderSize = 264;
@@ -88,6 +89,7 @@ private:
 
     PlatformReadFile mFile;
     PlatformFileMapping mMapping;
+    PlatformFolderIndex mLooseFiles;
     uint8_t mHeader[kDBHeaderSize];
     bool mMapped = false;
     char mDirectory[kDBNameSize];

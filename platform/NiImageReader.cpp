@@ -19,7 +19,16 @@ bool DimensionOk(int64_t w, int64_t h) {
     return w > 0 && h > 0 && w <= NiImageReader::MAX_DIMENSION && h <= NiImageReader::MAX_DIMENSION;
 }
 
-bool CheckBmp(const uint8_t* d, size_t size) {
+struct BmpInfo {
+    int64_t width = 0;
+    int64_t height = 0;  // negative: top row first
+    uint32_t bpp = 0;
+    uint32_t compression = 0;
+    uint64_t offBits = 0;
+};
+
+// Reads the headers and checks that the pixel rows they describe lie inside the data.
+bool CheckBmp(const uint8_t* d, size_t size, BmpInfo* info) {
     if (size < 26 || d[0] != 'B' || d[1] != 'M') return false;
     uint64_t offBits = U32(d + 10);
     uint64_t dibSize = U32(d + 14);
@@ -37,6 +46,7 @@ bool CheckBmp(const uint8_t* d, size_t size) {
         bpp = U16(d + 28);
         compression = U32(d + 30);
     }
+    *info = {w, h, bpp, compression, offBits};
     if (h < 0) h = -h;
     if (!DimensionOk(w, h)) return false;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
@@ -80,12 +90,39 @@ bool CheckTga(const uint8_t* d, size_t size) {
     return true;
 }
 
+// Uncompressed 24-bit pictures, the kind the game's interface is drawn in, are copied row by row
+// here rather than byte by byte through the general reader; null for any other kind. The header
+// has been checked: the pixel rows lie inside the data.
+RefPtr<NiRawImageData> ReadPlainBmp24(const uint8_t* d, const BmpInfo& info) {
+    if (info.bpp != 24 || info.compression != 0) return nullptr;
+    const int64_t w = info.width;
+    const bool topDown = info.height < 0;
+    const int64_t h = topDown ? -info.height : info.height;
+    const uint8_t* rows = d + info.offBits;
+    size_t stride = ((size_t(w) * 24 + 31) / 32) * 4;
+    RefPtr<NiRawImageData> raw = new NiRawImageData(int(w), int(h), NiRawImageData::RGBA32);
+    uint8_t* out = raw->GetPixels();
+    for (int64_t y = 0; y < h; ++y) {
+        const uint8_t* src = rows + size_t(topDown ? y : h - 1 - y) * stride;
+        uint8_t* dst = out + size_t(y) * size_t(w) * 4;
+        for (int64_t x = 0; x < w; ++x, src += 3, dst += 4) {
+            dst[0] = src[2];
+            dst[1] = src[1];
+            dst[2] = src[0];
+            dst[3] = 255;
+        }
+    }
+    return raw;
+}
+
 }  // namespace
 
 RefPtr<NiRawImageData> NiImageReader::Read(const uint8_t* data, size_t size, int format) {
     if (!data || size == 0 || size > size_t(INT32_MAX)) return nullptr;
     if (format == BMP) {
-        if (!CheckBmp(data, size)) return nullptr;
+        BmpInfo info;
+        if (!CheckBmp(data, size, &info)) return nullptr;
+        if (RefPtr<NiRawImageData> plain = ReadPlainBmp24(data, info)) return plain;
     } else if (format == TGA) {
         if (!CheckTga(data, size)) return nullptr;
     } else {

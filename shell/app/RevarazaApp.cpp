@@ -8,6 +8,7 @@
 #include "framework/nixCutout.h"
 #include "framework/nixDebugText.h"
 #include "framework/nixInstallSettings.h"
+#include "framework/nixRegistry.h"
 #include "framework/nixSimpleWindow.h"
 #include "framework/nixTextureCache.h"
 #include "framework/uDBLoader.h"
@@ -73,7 +74,53 @@ bool RevarazaApp::CheckInstall() {
         return false;
     }
     ApplyDisplaySettings();
+    if (mInstallSettings) ReportSettingsOutOfRange();
     return true;
+}
+
+namespace {
+
+// A setting the game reads, its range and the getter that gives the value in use.
+struct SettingRange {
+    const char* name;
+    int32_t low, high;
+    int32_t (GameSettings::*used)() const;
+};
+
+const SettingRange kSettingRanges[] = {
+    {"Interpolation", 0, 2, &GameSettings::GetInterpolation},
+    {"TextureResolution", 0, 2, &GameSettings::GetTextureResolution},
+    {"BallTrail", 0, 1, &GameSettings::GetBallTrail},
+    {"ModelRes", 0, 1, &GameSettings::GetModelRes},
+    {"FXVolume", 0, 10, &GameSettings::GetFXVolume},
+    {"CrowdVolume", 0, 10, &GameSettings::GetCrowdVolume},
+    {"NarratorVolume", 0, 10, &GameSettings::GetNarratorVolume},
+};
+
+}  // namespace
+
+void RevarazaApp::ReportSettingsOutOfRange() const {
+    const char* key = GameSettings::GetRegistryKey();
+    for (const SettingRange& range : kSettingRanges) {
+        // Reading a missing value stores the default given: give the one in use.
+        int32_t used = (mSettings->*range.used)(), stored = used;
+        if (!RegGetInt(key, range.name, &stored, used)) continue;
+        if (stored < range.low || stored > range.high)
+            std::fprintf(stderr, "revaraza: the setting %s is %d, outside %d to %d; %d is used.\n", range.name, stored,
+                         range.low, range.high, used);
+    }
+    const struct {
+        const char* name;
+        int32_t used;
+    } volumes[] = {{"Sound", mInstallSettings->GetSound()},
+                   {"AmbientLevel", mInstallSettings->GetAmbientLevel()},
+                   {"MusicLevel", mInstallSettings->GetMusicLevel()}};
+    for (const auto& volume : volumes) {
+        int32_t stored = volume.used;
+        if (RegGetInt(key, volume.name, &stored, volume.used) && (stored < 0 || stored > 10))
+            std::fprintf(stderr, "revaraza: the install value %s is %d, outside 0 to 10; %d is used.\n", volume.name,
+                         stored, volume.used);
+    }
 }
 
 void RevarazaApp::ApplyDisplaySettings() {

@@ -84,6 +84,14 @@ public:
     nixInterface* GetScreenUnderMessage() const;
     bool IsMessageShown() const { return mMessageShown; }
 
+    // The game's own way out (the end of the credits): the loop ends after this frame and the
+    // program with exit code 0.
+    void EndProgram() {
+        mEndRequested = true;
+        Quit();
+    }
+    bool IsEndRequested() const { return mEndRequested; }
+
     // --- Music, volumes and the end of every window's frame.
     void PlayMusic(bool on);
     void UpdateMusicVolume();
@@ -124,6 +132,8 @@ protected:
 
 private:
     void ApplyDisplaySettings();
+    // Says on standard error which stored settings lie outside their range, and what is used instead.
+    void ReportSettingsOutOfRange() const;
 
     int mTextureFilterMode = 2;
     RefPtr<nix3DSoundSet> mClickSounds;
@@ -139,6 +149,7 @@ private:
     uDBLoader* mInterfaceLoader = nullptr;
     RefPtr<NiImage> mLoadingImage;
     bool mMessageShown = false;
+    bool mEndRequested = false;
     GameSettings* mSettings = nullptr;
     int mScreenUnderMessage = -1;
     MessageCallback mMessageCallback = nullptr;

@@ -1,6 +1,9 @@
 #include "shell/frontend/MenuWindow.h"
 
+#include <cstdio>
 #include <new>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "framework/nixBitmap.h"
@@ -10,6 +13,18 @@
 #include "shell/frontend/ChoiceButton.h"
 #include "shell/frontend/qvtInterfaceScene.h"
 #include "shell/ingame/MeterBar.h"
+
+namespace {
+
+// Once a picture a run: a window without its background still works.
+void ReportMissing(const char* picture) {
+    static std::set<std::string> reported;
+    if (reported.insert(picture).second)
+        std::fprintf(stderr, "revaraza: the interface picture %s is missing; its window is shown without it.\n",
+                     GameSettings::InterfacePath(picture).c_str());
+}
+
+}  // namespace
 
 MenuWindow::MenuWindow(int pointSize, ButtonStyle style) : mStyle(style) { SetPointSize(pointSize); }
 
@@ -33,6 +48,7 @@ void MenuWindow::AddBackground(const char* picture) {
     uDBLoader* loader = gRevarazaApp ? gRevarazaApp->GetInterfaceLoader() : nullptr;
     auto* bitmap = new (std::nothrow) nixBitmap(GameSettings::InterfacePath(picture).c_str(), loader);
     if (!bitmap) return;
+    if (!bitmap->GetImage()) ReportMissing(picture);
     int w = theApp ? theApp->mWidth : 640, h = theApp ? theApp->mHeight : 480;
     bitmap->SetRect(0, 0, w, h);
     AddControl(bitmap, 0);
@@ -74,6 +90,16 @@ void MenuWindow::AddMenuButton(int id, int x, int y, const char* text) {
     button->SetFont(GetFont());
     if (gRevarazaApp) button->SetClickSounds(gRevarazaApp->GetClickSounds());
     AddControl(button, id);
+}
+
+void MenuWindow::AddButtonList(const MenuEntry* entries, int count) {
+    int height = theApp ? theApp->mHeight : 480;
+    int y0 = (height - 28 * count) / 2;
+    for (int k = 0; k < count; ++k) AddMenuButton(k + 1, y0 + 28 * k, entries[k].text);
+}
+
+void MenuWindow::ActivateEntry(const MenuEntry* entries, int count, int id) {
+    if (id >= 1 && id <= count) mNextWindow = entries[id - 1].target;
 }
 
 ChoiceButton* MenuWindow::AddChoiceRow(int id, int x, int y, int w, int h) {

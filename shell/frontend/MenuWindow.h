@@ -54,7 +54,18 @@ public:
     static void OnStartProgress(float increment, void* window);
     MeterBar* GetProgressBar() const { return mProgressBar; }
 
+    // A button of a plain button list and the window it opens.
+    struct MenuEntry {
+        const char* text;
+        int target;
+    };
+
 protected:
+    // The buttons 1 .. count, 28 pixels apart and centred on the screen as a block.
+    void AddButtonList(const MenuEntry* entries, int count);
+    // The next window is the target of button id; any other id changes nothing.
+    void ActivateEntry(const MenuEntry* entries, int count, int id);
+
     // The full-screen picture of the "Interface" folder under id 0.
     void AddBackground(const char* picture = "MainMenu09.bmp");
     // Centred styles: x is ignored.

@@ -5,12 +5,7 @@
 
 namespace {
 
-struct Entry {
-    const char* text;
-    int target;
-};
-
-const Entry kEntries[] = {
+const MenuWindow::MenuEntry kEntries[] = {
     {"Graphics", SCREEN_GRAPHICS_OPTIONS},
     {"Sound", SCREEN_SOUND_OPTIONS},
     {"Controller", SCREEN_CONTROLLER_OPTIONS},
@@ -24,11 +19,9 @@ constexpr int kRows = int(sizeof kEntries / sizeof kEntries[0]);
 void OptionsMenuWindow::Activated(int previousId) {
     nixSimpleWindow::Activated(previousId);
     AddBackground();
-    int height = theApp ? theApp->mHeight : 480;
-    int y0 = (height - 28 * kRows) / 2;
-    for (int k = 0; k < kRows; ++k) AddMenuButton(k + 1, y0 + 28 * k, kEntries[k].text);
+    AddButtonList(kEntries, kRows);
 }
 
 void OptionsMenuWindow::OnActivate(int id) {
-    if (id >= 1 && id <= kRows) mNextWindow = kEntries[id - 1].target;
+    ActivateEntry(kEntries, kRows, id);
 }

@@ -14,6 +14,11 @@ namespace {
 const char* const kIntroVideos[] = {"softb640.avi"};
 const char* const kCreditVideos[] = {"credit.avi"};
 
+void EndProgram() {
+    if (gRevarazaApp) gRevarazaApp->EndProgram();
+    else if (theApp) theApp->Quit();
+}
+
 void PresentDirectly() {
     if (!theApp) return;
     if (RefPtr<NiRenderer> renderer = theApp->GetRenderer()) renderer->Present();
@@ -88,14 +93,14 @@ void CreditsWindow::Activated(int previousId) {
     if (gRevarazaApp) gRevarazaApp->PlayMusic(false);
     nixSimpleWindow::Activated(previousId);
     if (SkipIntroSet()) return;
-    if (!PlayVideo(mVideoIndex) && theApp) theApp->Quit();
+    if (!PlayVideo(mVideoIndex)) EndProgram();
 }
 
 int CreditsWindow::Update(float t, float dt) {
     if (!mVideo) {
-        if (theApp) theApp->Quit();
+        EndProgram();
     } else {
-        if (!ShowFrame(t, dt) && theApp) theApp->Quit();
+        if (!ShowFrame(t, dt)) EndProgram();
         if (gRevarazaApp) gRevarazaApp->FinishFrame(t, dt);
     }
     PresentDirectly();
@@ -105,5 +110,5 @@ int CreditsWindow::Update(float t, float dt) {
 void CreditsWindow::OnChar(uint32_t) {
     ++mVideoIndex;
     PlayVideo(mVideoIndex);
-    if (theApp) theApp->Quit();
+    EndProgram();
 }

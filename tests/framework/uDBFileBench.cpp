@@ -64,10 +64,15 @@ void BM_FindEveryName(benchmark::State& state) {
 }
 BENCHMARK(BM_FindEveryName);
 
-// A whole Get, with the probe of the loose-file folder (empty here).
+// A whole Get, with the probe of the loose-file folder (a data folder written long ago, holding the
+// folders of the names but no loose copies).
 void BM_GetEveryName(benchmark::State& state) {
     BenchArchive& a = Archive();
     ScratchDir loose;
+    WriteText(loose.path() / "Data" / "Sounds" / "nar" / "other.wav", "x");
+    for (auto folder : {loose.path() / "Data" / "Sounds" / "nar", loose.path() / "Data" / "Sounds",
+                        loose.path() / "Data", loose.path()})
+        AgeFolder(folder);
     uDBFile db;
     db.SetDirectory(loose.str().c_str());
     db.Open(a.path.c_str(), true);

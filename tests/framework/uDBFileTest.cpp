@@ -345,3 +345,27 @@ TEST(uDBFile, CutAndDamagedArchivesNeverReadOutside) {
         probe(b);
     }
 }
+
+// In a data folder written long ago (the listings are kept), a loose copy put in later still wins,
+// and the archive's bytes come back once it is gone.
+TEST(uDBFile, LooseCopyAddedToASettledFolderIsSeen) {
+    ScratchDir dir;
+    auto data = dir.path() / "Data";
+    WriteText(data / "other.bin", "x");
+    WriteBytes(dir.path() / "a.db", HandArchive({{"Data\\x.bin", "stored", 1, false}}));
+    ASSERT_TRUE(AgeFolder(data));
+    ASSERT_TRUE(AgeFolder(dir.path()));
+    uDBFile db;
+    db.SetDirectory(dir.str().c_str());
+    ASSERT_EQ(db.Open((dir.path() / "a.db").c_str(), true), 0);
+    uint32_t size = 0;
+    uDBFilePtr* p = db.Get("Data\\x.bin", &size);
+    EXPECT_EQ(Bytes(p, &size), "stored");
+    p->Release();
+    WriteText(data / "X.BIN", "loose");
+    p = db.Get("Data\\x.bin", &size);
+    EXPECT_EQ(Bytes(p, &size), "loose");
+    p->Release();
+    std::filesystem::remove(data / "X.BIN");
+    EXPECT_EQ(Bytes(db.Get("Data\\x.bin", &size), &size), "stored");
+}

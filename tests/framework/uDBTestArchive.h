@@ -2,7 +2,9 @@
 // Fixtures for archive tests: a scratch folder, and archives laid out byte by byte from the format
 // (264-byte header, 276-byte entries, then the data) without the project's writer.
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstring>
@@ -40,6 +42,17 @@ inline void WriteBytes(const std::filesystem::path& path, const std::vector<uint
 
 inline void WriteText(const std::filesystem::path& path, const std::string& text) {
     WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+// Moves a folder's modification time an hour back, as a data folder written long ago has it;
+// false when it cannot.
+inline bool AgeFolder(const std::filesystem::path& folder) {
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0) return false;
+    timespec times[2] = {st.st_atim, st.st_mtim};
+    times[0].tv_sec -= 3600;
+    times[1].tv_sec -= 3600;
+    return ::utimensat(AT_FDCWD, folder.c_str(), times, 0) == 0;
 }
 
 inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "tools/common/ImageWriter.h"
@@ -27,8 +29,23 @@ std::vector<uint8_t> Pattern(int w = 5, int h = 3) {
 TEST(NiImageReaderTest, WrittenPicturesDecodeToTheSamePixelsTopRowFirst) {
     std::vector<uint8_t> px = Pattern();
     struct Case { const char* what; std::vector<uint8_t> bytes; int format; bool alpha; };
+    std::vector<uint8_t> bmp = ImageWriter::EncodeBmp(5, 3, px.data());
+    // The same picture stored top row first (a negative height), and with the old 12-byte header.
+    const size_t stride = 16;
+    std::vector<uint8_t> topDown = bmp;
+    for (int y = 0; y < 3; ++y)
+        std::copy(bmp.begin() + 54 + (2 - y) * stride, bmp.begin() + 54 + (3 - y) * stride, topDown.begin() + 54 + y * stride);
+    const int32_t minusThree = -3;
+    std::memcpy(&topDown[22], &minusThree, 4);
+    std::vector<uint8_t> core(bmp.begin(), bmp.begin() + 14);
+    const uint8_t coreHeader[12] = {12, 0, 0, 0, 5, 0, 3, 0, 1, 0, 24, 0};
+    core.insert(core.end(), coreHeader, coreHeader + 12);
+    core[10] = 26;
+    core.insert(core.end(), bmp.begin() + 54, bmp.end());
     std::vector<Case> cases = {
-        {"bmp", ImageWriter::EncodeBmp(5, 3, px.data()), NiImageReader::BMP, false},
+        {"bmp", bmp, NiImageReader::BMP, false},
+        {"bmp top row first", topDown, NiImageReader::BMP, false},
+        {"bmp with the 12-byte header", core, NiImageReader::BMP, false},
         {"tga", ImageWriter::EncodeTga(5, 3, px.data()), NiImageReader::TGA, true},
         {"tga rle", ImageWriter::EncodeTga(5, 3, px.data(), true), NiImageReader::TGA, true},
     };

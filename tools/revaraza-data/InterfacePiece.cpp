@@ -130,13 +130,17 @@ std::vector<uint8_t> TeamPhoto() {
     Canvas c(640, 480, kSky);
     c.Gradient(0, 240, Colour{70, 130, 210}, kSky);
     c.Gradient(240, 440, kGrass, kDarkGrass);
-    const Colour uniforms[2] = {Colour{200, 40, 40}, Colour{240, 240, 240}};
-    for (int row = 0; row < 2; ++row)
-        for (int k = 0; k < 5; ++k) {
-            int cx = 130 + k * 95 + (row ? 0 : 0), top = row ? 300 : 230;
-            c.Disc(cx, top, 16, Colour{222, 178, 140});
-            c.Fill(cx - 24, top + 18, cx + 24, top + 90, uniforms[row]);
-            c.Fill(cx - 24, top + 18, cx + 24, top + 26, Colour{30, 50, 120});
+    // A back row standing between the heads of a front row, both in the home uniform.
+    const struct {
+        int first, count, top;
+    } rows[2] = {{178, 4, 206}, {130, 5, 276}};
+    for (const auto& row : rows)
+        for (int k = 0; k < row.count; ++k) {
+            int cx = row.first + k * 95;
+            c.Disc(cx, row.top, 16, Colour{222, 178, 140});
+            c.Fill(cx - 24, row.top + 18, cx + 24, row.top + 26, Colour{30, 50, 120});
+            c.Fill(cx - 24, row.top + 26, cx + 24, row.top + 90, Colour{200, 40, 40});
+            c.Fill(cx - 20, row.top + 90, cx + 20, row.top + 130, Colour{240, 240, 240});
         }
     c.Text(320, 40, "QVT City League Revaraza", 32, kWhite);
     c.Text(320, 90, "Team Photo", 22, kGold);

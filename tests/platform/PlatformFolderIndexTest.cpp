@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "platform/PlatformFolderIndex.h"
+#include "platform/PlatformPath.h"
+#include "tests/framework/uDBTestArchive.h"
+
+// The index answers what the resolver answers, for files that exist; nothing for those that do not.
+TEST(PlatformFolderIndex, AgreesWithTheResolver) {
+    ScratchDir dir;
+    WriteText(dir.path() / "Data" / "Sounds" / "nar" / "fly09b.wav", "x");
+    WriteText(dir.path() / "Data" / "Animations" / "MaleFielder.nif", "x");
+    WriteText(dir.path() / "Neutral.nif", "upper");
+    WriteText(dir.path() / "neutral.nif", "lower");
+    WriteText(dir.path() / "NEUTRAL.NIF", "caps");
+    std::string root = dir.str();
+    const std::string present[] = {
+        root + "\\Data\\Sounds\\nar\\FLY09B.WAV", root + "/DATA/sounds/NAR/fly09B.wav",
+        root + "\\data\\animations\\malefielder.NIF", root + "\\neutral.nif", root + "\\Neutral.nif",
+        root + "\\nEUTRAL.nif", root + "//Data\\\\Sounds/nar/fly09b.wav",
+    };
+    PlatformFolderIndex index;
+    for (int pass = 0; pass < 2; ++pass)  // the second pass answers from the kept listings
+        for (const std::string& p : present) EXPECT_EQ(index.Find(p), PlatformPath::Resolve(p)) << p;
+    EXPECT_EQ(index.Find(root + "\\nEUTRAL.nif"), root + "/NEUTRAL.NIF");
+    const std::string absent[] = {
+        root + "\\Data\\Sounds\\nar\\fly09c.wav", root + "\\Data\\Missing\\MaleFielder.nif",
+        root + "\\Missing\\Deeper\\x.wav", root + "\\Data\\", root + "\\Data\\..",
+    };
+    for (const std::string& p : absent) EXPECT_EQ(index.Find(p), "") << p;
+
+    std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    std::string found = index.Find("NEUTRAL.nif");
+    std::string dotted = index.Find(".\\data\\SOUNDS\\nar\\fly09b.wav");
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(found, "NEUTRAL.NIF");
+    EXPECT_EQ(dotted, "./Data/Sounds/nar/fly09b.wav");
+}
+
+// A kept listing is read again when its folder changes: files added, removed, and a folder renamed
+// or replaced on the way to them.
+TEST(PlatformFolderIndex, SeesChangesToSettledFolders) {
+    ScratchDir dir;
+    auto nar = dir.path() / "Data" / "Sounds" / "nar";
+    WriteText(nar / "fly09b.wav", "x");
+    ASSERT_TRUE(AgeFolder(nar));
+    ASSERT_TRUE(AgeFolder(dir.path() / "Data"));
+    std::string root = dir.str();
+    PlatformFolderIndex index;
+    EXPECT_EQ(index.Find(root + "\\Data\\Sounds\\nar\\bat03a.wav"), "");
+
+    WriteText(nar / "BAT03A.wav", "x");
+    EXPECT_EQ(index.Find(root + "\\Data\\Sounds\\nar\\bat03a.wav"), root + "/Data/Sounds/nar/BAT03A.wav");
+    ASSERT_TRUE(AgeFolder(nar));
+    // An exact spelling added later is preferred, as the resolver prefers it.
+    WriteText(nar / "bat03a.wav", "x");
+    EXPECT_EQ(index.Find(root + "\\Data\\Sounds\\nar\\bat03a.wav"), root + "/Data/Sounds/nar/bat03a.wav");
+    ASSERT_TRUE(AgeFolder(nar));
+    std::filesystem::remove(nar / "bat03a.wav");
+    std::filesystem::remove(nar / "BAT03A.wav");
+    EXPECT_EQ(index.Find(root + "\\Data\\Sounds\\nar\\bat03a.wav"), "");
+
+    // The folder that holds the file moves away, and another takes its name.
+    std::filesystem::rename(dir.path() / "Data" / "Sounds", dir.path() / "Data" / "Old");
+    EXPECT_EQ(index.Find(root + "\\Data\\Sounds\\nar\\fly09b.wav"), "");
+    WriteText(dir.path() / "Data" / "sounds" / "NAR" / "fly09b.wav", "y");
+    EXPECT_EQ(index.Find(root + "\\Data\\Sounds\\nar\\fly09b.wav"), root + "/Data/sounds/NAR/fly09b.wav");
+}
+
+// A folder that changed within the last second may change again under the same time stamp, so it
+// is never answered from a kept listing.
+TEST(PlatformFolderIndex, FreshFoldersAreListedEachTime) {
+    ScratchDir dir;
+    auto folder = dir.path() / "Data";
+    WriteText(folder / "a.bmp", "x");
+    std::string root = dir.str();
+    PlatformFolderIndex index;
+    EXPECT_EQ(index.Find(root + "\\Data\\b.bmp"), "");
+    // Same second, perhaps the same time stamp: the new file is still found.
+    WriteText(folder / "b.bmp", "x");
+    struct stat st;
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    timespec fixed[2] = {st.st_atim, st.st_mtim};
+    EXPECT_EQ(index.Find(root + "\\Data\\b.bmp"), root + "/Data/b.bmp");
+    WriteText(folder / "c.bmp", "x");
+    ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), fixed, 0), 0);  // c.bmp hides behind b.bmp's time
+    EXPECT_EQ(index.Find(root + "\\Data\\c.bmp"), root + "/Data/c.bmp");
+}

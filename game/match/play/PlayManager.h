@@ -14,8 +14,11 @@
 #include "game/field/BallNode.h"
 #include "game/field/LandingMarker.h"
 #include "game/field/MatchState.h"
+#include "game/match/play/PlayCommentary.h"
 #include "game/match/play/PlayStadium.h"
 
+class Announcer;
+class CrowdAmbience;
 class PlayerCharacter;
 class TeamSquad;
 
@@ -103,6 +106,11 @@ public:
                        int32_t batter1, int32_t unused, int32_t level, int32_t outsChoice,
                        ProgressCallback progress = nullptr, void* context = nullptr, float amount = 1.0f);
     void SetListener(PlayListener* listener) { mListener = listener; }
+    // The narrator and the crowd of the game on screen; null for none (the random draws that
+    // choose their clips are made all the same).
+    void SetAnnouncer(Announcer* announcer) { mCommentary.SetAnnouncer(announcer); }
+    Announcer* GetAnnouncer() const { return mCommentary.GetAnnouncer(); }
+    void SetCrowd(CrowdAmbience* crowd) { mCrowd = crowd; }
     // Both squads played by the computer whatever the mode says (headless games of the derby).
     void SetComputerOnly(bool on) { mComputerOnly = on; }
     // The sky's light level (0-1) the stadium follows; null for none.
@@ -297,4 +305,8 @@ private:
     int mHomeRunsScored = 0;
     int mThrowComments = 0;
     int mPitchComments = 0;
+    PlayCommentary mCommentary{0, nullptr};
+    CrowdAmbience* mCrowd = nullptr;
+    // The commentary, told the mode and the match state of now.
+    PlayCommentary& Commentary();
 };

@@ -17,6 +17,7 @@
 #include "game/field/GameServices.h"
 #include "game/field/qvtRevarazaScene.h"
 #include "game/match/ShadowManager.h"
+#include "game/match/presentation/CrowdAmbience.h"
 #include "game/match/session/GameSession.h"
 #include "platform/NiA3dListener.h"
 #include "platform/NiA3dSoundSystem.h"
@@ -267,6 +268,11 @@ bool RevarazaApp::StartGameObjects() {
     if (!mShadows) return false;
     gGameServices.shadows = mShadows;
     mShadows->Setup();
+    mCrowd = new (std::nothrow) CrowdAmbience;
+    if (!mCrowd || !mCrowd->Init()) {
+        EndGame();
+        return false;
+    }
     mSoundEffects = new (std::nothrow) SoundEffectBank;
     if (!mSoundEffects || !mSoundEffects->Load()) {
         EndGame();
@@ -326,6 +332,8 @@ void RevarazaApp::EndGame() {
     gGameServices.shadows = nullptr;
     delete mShadows;
     mShadows = nullptr;
+    delete mCrowd;
+    mCrowd = nullptr;
     delete mSoundEffects;
     mSoundEffects = nullptr;
 }

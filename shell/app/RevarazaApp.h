@@ -17,6 +17,7 @@ class SoundEffectBank;
 class ShadowManager;
 class TeamRecord;
 class GameSession;
+class CrowdAmbience;
 
 // Window 21 as the application sees it: told the question before it is put over another window.
 class MessageBoxScreen {
@@ -75,6 +76,8 @@ public:
     bool HasGame() const { return mGameRunning; }
     // The game being played, null while none runs.
     GameSession* GetGame() const { return mGame; }
+    // The crowd of the current game, null while none runs.
+    CrowdAmbience* GetCrowd() const { return mCrowd; }
 
     // --- The message box over the current window.
     void ShowMessage(int kind, MessageCallback callback, void* context, const char* text);
@@ -142,6 +145,7 @@ private:
     RefPtr<TeamDatabase> mTeamDatabase;
     bool mGameRunning = false;
     RefPtr<GameSession> mGame;
+    CrowdAmbience* mCrowd = nullptr;
     RefPtr<qvtRevarazaScene> mScene;
     RefPtr<NiImage> mTextCaret;
     RefPtr<qvtInterfaceScene> mInterfaceScene;

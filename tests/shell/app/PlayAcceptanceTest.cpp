@@ -141,7 +141,9 @@ TEST_F(PlayAcceptance, FromTheIntroThroughASingleGameBackToTheMainMenuAndOut) {
     std::this_thread::sleep_for(std::chrono::seconds(3));
     Key("Escape");
     ASSERT_TRUE(WaitFor("pause", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 184, 445, 212); }, 10)) << Err();
-    Click(320, 226);  // "Main Menu"
+    Click(320, 226);  // "Main Menu": the game was not saved, so the message box asks first
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    Click(560, 343);  // "No"
     ASSERT_TRUE(WaitFor("back-at-main-menu", [](const Screen& s) { return s.IsMenu() && s.Share(195, 310, 445, 338, 0x0A, 0x0A, 0x0A, 20) > 0.02; }, 10)) << Err();
     Click(320, 324);  // "Quit"
     ASSERT_TRUE(WaitFor("credits", [](const Screen& s) { return s.IsVideo(); }, 10)) << Err();

@@ -17,6 +17,8 @@
 #include "game/field/GameServices.h"
 #include "game/field/qvtRevarazaScene.h"
 #include "game/match/ShadowManager.h"
+#include "game/match/presentation/CrowdAmbience.h"
+#include "game/match/session/GameSession.h"
 #include "platform/NiA3dListener.h"
 #include "platform/NiA3dSoundSystem.h"
 #include "platform/PlatformMessageBox.h"
@@ -266,50 +268,67 @@ bool RevarazaApp::StartGameObjects() {
     if (!mShadows) return false;
     gGameServices.shadows = mShadows;
     mShadows->Setup();
+    mCrowd = new (std::nothrow) CrowdAmbience;
     mSoundEffects = new (std::nothrow) SoundEffectBank;
-    if (!mSoundEffects || !mSoundEffects->Load()) {
+    if (!mCrowd || !mCrowd->Init() || !mSoundEffects || !mSoundEffects->Load()) {
         EndGame();
         return false;
     }
     gGameServices.soundEffects = mSoundEffects;
+    mGame = new (std::nothrow) GameSession;
+    if (!mGame) {
+        EndGame();
+        return false;
+    }
+    mGame->SetTeamDatabase(mTeamDatabase);
     return true;
 }
 
 bool RevarazaApp::StartGame(int32_t gameType, RefPtr<TeamRecord>* slots, int32_t field, int32_t level,
                             ProgressCallback progress, void* data) {
-    if (!slots || !slots[0] || !slots[1]) return false;
     if (!StartGameObjects()) return false;
-    // The match itself is not played yet: the start only makes the game's objects.
-    if (progress) progress(1.0f, data);
-    mGameRunning = true;
+    if (mGame->StartGame(uint32_t(gameType), slots, field, level, progress, data) != 0) {
+        // What the start made is released with the game, so a later start begins afresh.
+        EndGame();
+        return false;
+    }
+    // The match waits for the game window.
+    mGame->Pause();
     return true;
 }
 
 bool RevarazaApp::StartDerby(int32_t gameType, RefPtr<TeamRecord>* teams, int32_t* batters,
                              ProgressCallback progress, void* data, int32_t outs) {
-    return false;
+    if (!StartGameObjects()) return false;
+    if (mGame->StartDerby(uint32_t(gameType), teams, batters, 2, outs, progress, data) != 0) {
+        EndGame();
+        return false;
+    }
+    mGame->Pause();
+    return true;
 }
 
-bool RevarazaApp::LoadGame(const char* fileName, ProgressCallback progress, void* data) {
-    return false;
-}
+// Saved games are not read or written yet: nothing is loaded and nothing is created.
+bool RevarazaApp::LoadGame(const char* fileName, ProgressCallback progress, void* data) { return false; }
 
-bool RevarazaApp::SaveGame(const char* fileName) {
-    return false;
-}
+bool RevarazaApp::SaveGame(const char* fileName) { return false; }
 
 void RevarazaApp::EndGame() {
-    mGameRunning = false;
+    if (mGame) mGame->Shutdown();
+    mGame = nullptr;
     gGameServices.soundEffects = nullptr;
     gGameServices.shadows = nullptr;
     delete mShadows;
     mShadows = nullptr;
+    delete mCrowd;
+    mCrowd = nullptr;
     delete mSoundEffects;
     mSoundEffects = nullptr;
 }
 
 void RevarazaApp::EndCurrentGame() {
-    if (!mGameRunning) return;
+    if (!mGame) return;
+    mGame->ClearGameStats();
     EndGame();
 }
 

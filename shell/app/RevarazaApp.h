@@ -15,6 +15,8 @@
 class uDBLoader;
 class SoundEffectBank;
 class ShadowManager;
+class CrowdAmbience;
+class GameSession;
 class TeamRecord;
 
 // Window 21 as the application sees it: told the question before it is put over another window.
@@ -69,7 +71,8 @@ public:
     virtual bool SaveGame(const char* fileName);
     void EndGame();
     void EndCurrentGame();
-    bool HasGame() const { return mGameRunning; }
+    bool HasGame() const { return mGame; }
+    GameSession* GetGame() const { return mGame; }
 
     // --- The message box over the current window.
     void ShowMessage(int kind, MessageCallback callback, void* context, const char* text);
@@ -108,6 +111,7 @@ public:
     qvtInterfaceScene* GetInterfaceScene() const { return mInterfaceScene; }
     SoundEffectBank* GetSoundEffects() const { return mSoundEffects; }
     ShadowManager* GetShadowManager() const { return mShadows; }
+    CrowdAmbience* GetCrowd() const { return mCrowd; }
 
     // Picks the texture cache's level from the video memory, or from the TextureResolution option.
     void ChooseTextureResolution();
@@ -119,8 +123,8 @@ public:
     bool RegisterWindows();
 
 protected:
-    // The shadows and the sound effects of a game about to start; false, with nothing left made,
-    // when one of them cannot be made.
+    // The shadows, the crowd, the sound effects and a new game session, for a game about to start;
+    // false, with nothing left made, when one of them cannot be made.
     bool StartGameObjects();
     // Whether videos can be played on this machine.
     virtual bool IsVideoAvailable();
@@ -135,7 +139,7 @@ private:
     RefPtr<nix3DSoundSet> mMenuMusic;
     RefPtr<NiImage> mArrowCursor;
     RefPtr<TeamDatabase> mTeamDatabase;
-    bool mGameRunning = false;
+    RefPtr<GameSession> mGame;
     RefPtr<qvtRevarazaScene> mScene;
     RefPtr<NiImage> mTextCaret;
     RefPtr<qvtInterfaceScene> mInterfaceScene;
@@ -149,6 +153,7 @@ private:
     MessageCallback mMessageCallback = nullptr;
     void* mMessageContext = nullptr;
     ShadowManager* mShadows = nullptr;
+    CrowdAmbience* mCrowd = nullptr;
     SoundEffectBank* mSoundEffects = nullptr;
 };
 

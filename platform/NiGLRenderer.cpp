@@ -25,7 +25,9 @@ constexpr int W = NiRenderer::BACK_BUFFER_WIDTH;
 constexpr int H = NiRenderer::BACK_BUFFER_HEIGHT;
 constexpr int MAX_LIGHTS = 8;
 
-const char* kSceneVertex = R"(#version 330 core
+// The scene shaders are specialised by what a draw uses (see SceneVariant): each switch below is
+// settled by the preprocessor, so a software rasteriser runs only the code a draw needs.
+const char* kSceneVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -33,9 +35,6 @@ layout(location = 3) in vec2 aUV;
 uniform mat4 uModelView;
 uniform mat4 uProj;
 uniform mat3 uNormalMat;
-uniform int uLit;
-uniform int uVertexColorMode;
-uniform int uLightingMode;
 uniform vec3 uMatAmbient;
 uniform vec3 uMatDiffuse;
 uniform vec3 uMatEmissive;
@@ -45,7 +44,6 @@ uniform int uLightCount;
 uniform vec4 uLightPos[8];
 uniform vec3 uLightDiffuse[8];
 uniform vec3 uLightAtten[8];
-uniform int uFog;
 uniform float uFogStart;
 uniform float uFogEnd;
 out vec4 vColor;
@@ -55,81 +53,136 @@ void main() {
     vec4 eye = uModelView * vec4(aPos, 1.0);
     gl_Position = uProj * eye;
     vUV = aUV;
+#if VERTEX_COLORS != 0
+    float alpha = uMatAlpha * aColor.a;
+#else
+    float alpha = uMatAlpha;
+#endif
+#if LIGHTING == 0
+#if VERTEX_COLORS != 0
+    vec3 c = aColor.rgb;
+#else
+    vec3 c = uMatDiffuse + uMatEmissive;
+#endif
+#else
+#if VERTEX_COLORS == 1
+    vec3 emissive = aColor.rgb;
+#else
     vec3 emissive = uMatEmissive;
+#endif
+#if LIGHTING == 1
+    vec3 c = emissive;
+#else
+#if VERTEX_COLORS == 2
+    vec3 ambient = aColor.rgb;
+    vec3 diffuse = aColor.rgb;
+#else
     vec3 ambient = uMatAmbient;
     vec3 diffuse = uMatDiffuse;
-    if (uVertexColorMode == 1) emissive = aColor.rgb;
-    else if (uVertexColorMode == 2) { ambient = aColor.rgb; diffuse = aColor.rgb; }
-    float alpha = uMatAlpha * (uVertexColorMode != 0 ? aColor.a : 1.0);
-    vec3 c;
-    if (uLit == 0) {
-        c = uVertexColorMode != 0 ? aColor.rgb : uMatDiffuse + uMatEmissive;
-    } else if (uLightingMode == 0) {
-        c = emissive;
-    } else {
-        vec3 n = uNormalMat * aNormal;
-        float nn = dot(n, n);
-        n = nn > 1e-12 ? n * inversesqrt(nn) : vec3(0.0);
-        c = emissive + uAmbientLight * ambient;
-        for (int i = 0; i < uLightCount; ++i) {
-            vec3 l;
-            float att = 1.0;
-            if (uLightPos[i].w == 0.0) {
-                l = uLightPos[i].xyz;
-            } else {
-                vec3 d = uLightPos[i].xyz - eye.xyz;
-                float dist = length(d);
-                l = dist > 0.0 ? d / dist : vec3(0.0);
-                vec3 k = uLightAtten[i];
-                att = 1.0 / max(k.x + k.y * dist + k.z * dist * dist, 1e-6);
-            }
-            c += uLightDiffuse[i] * diffuse * max(dot(n, l), 0.0) * att;
+#endif
+    vec3 n = uNormalMat * aNormal;
+    float nn = dot(n, n);
+    n = nn > 1e-12 ? n * inversesqrt(nn) : vec3(0.0);
+    vec3 c = emissive + uAmbientLight * ambient;
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 l;
+        float att = 1.0;
+        if (uLightPos[i].w == 0.0) {
+            l = uLightPos[i].xyz;
+        } else {
+            vec3 d = uLightPos[i].xyz - eye.xyz;
+            float dist = length(d);
+            l = dist > 0.0 ? d / dist : vec3(0.0);
+            vec3 k = uLightAtten[i];
+            att = 1.0 / max(k.x + k.y * dist + k.z * dist * dist, 1e-6);
         }
+        c += uLightDiffuse[i] * diffuse * max(dot(n, l), 0.0) * att;
     }
+#endif
+#endif
     vColor = vec4(clamp(c, 0.0, 1.0), clamp(alpha, 0.0, 1.0));
-    vFog = uFog != 0 ? clamp((uFogEnd + eye.z) / max(uFogEnd - uFogStart, 1e-6), 0.0, 1.0) : 1.0;
+#if FOG
+    vFog = clamp((uFogEnd + eye.z) / max(uFogEnd - uFogStart, 1e-6), 0.0, 1.0);
+#else
+    vFog = 1.0;
+#endif
 }
 )";
 
-const char* kSceneFragment = R"(#version 330 core
+const char* kSceneFragment = R"(
 in vec4 vColor;
 in vec2 vUV;
 in float vFog;
 uniform sampler2D uTex;
-uniform int uTextured;
-uniform int uApply;
-uniform int uColorKey;
-uniform int uAlphaFunc;
 uniform float uAlphaRef;
-uniform int uFog;
 uniform vec3 uFogColor;
 out vec4 oColor;
 void main() {
     vec4 c = vColor;
-    if (uTextured != 0) {
-        vec4 t = texture(uTex, vUV);
-        // Keyed textures carry alpha 0 where the picture was pure black.
-        if (uColorKey != 0 && t.a < 0.5) discard;
-        if (uApply == 1) c = t;
-        else if (uApply == 2) c = vec4(mix(c.rgb, t.rgb, t.a), c.a);
-        else c *= t;
-    }
-    if (uAlphaFunc >= 0) {
-        float a = floor(c.a * 255.0 + 0.5);
-        bool pass = true;
-        if (uAlphaFunc == 1) pass = a < uAlphaRef;
-        else if (uAlphaFunc == 2) pass = a == uAlphaRef;
-        else if (uAlphaFunc == 3) pass = a <= uAlphaRef;
-        else if (uAlphaFunc == 4) pass = a > uAlphaRef;
-        else if (uAlphaFunc == 5) pass = a != uAlphaRef;
-        else if (uAlphaFunc == 6) pass = a >= uAlphaRef;
-        else if (uAlphaFunc == 7) pass = false;
-        if (!pass) discard;
-    }
-    if (uFog != 0) c.rgb = mix(uFogColor, c.rgb, vFog);
+#if TEXTURED
+    vec4 t = texture(uTex, vUV);
+#if COLOR_KEY
+    // Keyed textures carry alpha 0 where the picture was pure black.
+    if (t.a < 0.5) discard;
+#endif
+#if APPLY == 1
+    c = t;
+#elif APPLY == 2
+    c = vec4(mix(c.rgb, t.rgb, t.a), c.a);
+#else
+    c *= t;
+#endif
+#endif
+#if ALPHA_FUNC > 0
+    float a = floor(c.a * 255.0 + 0.5);
+#if ALPHA_FUNC == 1
+    bool pass = a < uAlphaRef;
+#elif ALPHA_FUNC == 2
+    bool pass = a == uAlphaRef;
+#elif ALPHA_FUNC == 3
+    bool pass = a <= uAlphaRef;
+#elif ALPHA_FUNC == 4
+    bool pass = a > uAlphaRef;
+#elif ALPHA_FUNC == 5
+    bool pass = a != uAlphaRef;
+#elif ALPHA_FUNC == 6
+    bool pass = a >= uAlphaRef;
+#else
+    bool pass = false;
+#endif
+    if (!pass) discard;
+#endif
+#if FOG
+    c.rgb = mix(uFogColor, c.rgb, vFog);
+#endif
     oColor = c;
 }
 )";
+
+// What one draw asks of the scene shaders. Settings that cannot matter are left at 0 (a texture's
+// apply mode without a texture, an alpha test that always passes), so equal looks share a program.
+struct SceneVariant {
+    int lighting = 0;      // 0 unlit, 1 emissive only, 2 lit by the scene's lights
+    int vertexColors = 0;  // the vertex-colour mode: 0 none, 1 emissive, 2 ambient and diffuse
+    bool fog = false;
+    bool textured = false;
+    int apply = 0;         // 1 replace, 2 decal, 0 modulate
+    bool colorKey = false;
+    int alphaFunc = 0;     // 0 no test, 1-7 the test functions
+    uint32_t Key() const {
+        return uint32_t(lighting) | uint32_t(vertexColors & 0xff) << 2 | uint32_t(fog) << 10 |
+               uint32_t(textured) << 11 | uint32_t(apply) << 12 | uint32_t(colorKey) << 14 |
+               uint32_t(alphaFunc) << 15;
+    }
+    std::string Defines() const {
+        char text[256];
+        std::snprintf(text, sizeof text,
+                      "#version 330 core\n#define LIGHTING %d\n#define VERTEX_COLORS %d\n#define FOG %d\n"
+                      "#define TEXTURED %d\n#define APPLY %d\n#define COLOR_KEY %d\n#define ALPHA_FUNC %d\n",
+                      lighting, vertexColors, int(fog), int(textured), apply, int(colorKey), alphaFunc);
+        return text;
+    }
+};
 
 // Blits draw one full-viewport triangle over the destination rectangle and fetch the source texel of
 // each back-buffer pixel exactly, so a blit is a pixel copy whatever the sizes.
@@ -195,6 +248,12 @@ GLuint LinkProgram(const char* vs, const char* fs) {
     return p;
 }
 
+GLuint LinkSceneProgram(const SceneVariant& v) {
+    std::string defines = v.Defines();
+    std::string vs = defines + kSceneVertex, fs = defines + kSceneFragment;
+    return LinkProgram(vs.c_str(), fs.c_str());
+}
+
 GLenum BlendFactor(int f) {
     static const GLenum table[] = {GL_ONE,       GL_ZERO,          GL_SRC_COLOR,          GL_ONE_MINUS_SRC_COLOR,
                                    GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA,    GL_ONE_MINUS_SRC_ALPHA,
@@ -218,16 +277,32 @@ struct NiGLRenderer::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     GLuint fbo = 0, colorRb = 0, depthRb = 0;
-    GLuint sceneProgram = 0, blitProgram = 0;
+    GLuint blitProgram = 0;
     GLuint emptyVao = 0;
     GLuint samplers[3][4] = {};  // filter x clamp mode
     int uploads = 0;
 
     struct Uniforms {
-        GLint modelView, proj, normalMat, lit, vertexColorMode, lightingMode, matAmbient, matDiffuse, matEmissive,
-            matAlpha, ambientLight, lightCount, lightPos, lightDiffuse, lightAtten, fog, fogStart, fogEnd, tex,
-            textured, apply, colorKey, alphaFunc, alphaRef, fogColor;
-    } u{};
+        GLint modelView, proj, normalMat, matAmbient, matDiffuse, matEmissive, matAlpha, ambientLight, lightCount,
+            lightPos, lightDiffuse, lightAtten, fogStart, fogEnd, alphaRef, fogColor;
+    };
+    // One program per look, made the first time a draw asks for it. The values every draw of a pass
+    // shares (projection, lights) are given to a program once per pass, when the pass first uses it.
+    struct SceneProgram {
+        GLuint name = 0;
+        Uniforms u{};
+        uint64_t pass = 0;
+    };
+    std::unordered_map<uint32_t, SceneProgram> scenePrograms;
+    struct PassValues {
+        Mat4 proj;
+        NiColor ambient;
+        int lightCount = 0;
+        float lightPos[MAX_LIGHTS][4], lightDiffuse[MAX_LIGHTS][3], lightAtten[MAX_LIGHTS][3];
+    } passValues;
+    uint64_t pass = 0;
+    // The program for a look, with this pass's shared values; null when it cannot be made.
+    SceneProgram* UseScene(const SceneVariant& v);
     GLint blitOffset = -1, blitColorKey = -1, blitTex = -1;
 
     struct Texture {
@@ -238,7 +313,15 @@ struct NiGLRenderer::Impl {
         bool full = false;          // the whole picture of 'count' is on the GPU
         bool mipmaps = false;       // mipmaps match 'count'
         std::vector<Rect> partial;  // rectangles of 'count' uploaded by blits
+        // Where a colour-keyed blit has anything to draw: for each band of KEY_BAND rows, the
+        // columns from the first to the last pixel that is not pure black, as of 'keyCount'.
+        uint32_t keyCount = 0;
+        bool keyKnown = false;
+        std::vector<std::pair<int, int>> keyBands;
     };
+    static constexpr int KEY_BAND = 32;
+    // The bands of a texture's image, worked out again when the image has changed.
+    static const std::vector<std::pair<int, int>>& KeyBands(Texture& t, const NiRawImageData* data, uint32_t count);
     std::map<std::pair<const NiImage*, bool>, Texture> textures;
 
     struct Mesh {
@@ -372,6 +455,32 @@ NiGLRenderer::Impl::Texture* NiGLRenderer::Impl::GetTexture(NiImage* image, bool
     return &t;
 }
 
+const std::vector<std::pair<int, int>>& NiGLRenderer::Impl::KeyBands(Texture& t, const NiRawImageData* data,
+                                                                     uint32_t count) {
+    if (t.keyKnown && t.keyCount == count) return t.keyBands;
+    const int w = data->GetWidth(), h = data->GetHeight(), bpp = data->GetBytesPerPixel();
+    const uint8_t* px = data->GetPixels();
+    t.keyBands.assign(size_t((h + KEY_BAND - 1) / KEY_BAND), {0, 0});
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = px + size_t(y) * size_t(w) * size_t(bpp);
+        int first = -1, last = -1;
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = row + size_t(x) * size_t(bpp);
+            if (p[0] | p[1] | p[2]) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        }
+        if (first < 0) continue;
+        auto& band = t.keyBands[size_t(y / KEY_BAND)];
+        if (band.first == band.second) band = {first, last + 1};
+        else band = {std::min(band.first, first), std::max(band.second, last + 1)};
+    }
+    t.keyCount = count;
+    t.keyKnown = true;
+    return t.keyBands;
+}
+
 NiGLRenderer::Impl::Mesh* NiGLRenderer::Impl::GetMesh(NiTriShapeData* data) {
     Mesh& m = meshes[data];
     if (m.data && m.revision == data->revision) return m.valid ? &m : nullptr;
@@ -443,6 +552,42 @@ NiGLRenderer::Impl::Mesh* NiGLRenderer::Impl::GetPolygonMesh(NiScreenPolygon* po
     return GetMesh(p.data);
 }
 
+NiGLRenderer::Impl::SceneProgram* NiGLRenderer::Impl::UseScene(const SceneVariant& v) {
+    auto it = scenePrograms.find(v.Key());
+    if (it == scenePrograms.end()) {
+        SceneProgram made;
+        made.name = LinkSceneProgram(v);
+        if (made.name) {
+            GLuint p = made.name;
+            auto loc = [p](const char* name) { return glGetUniformLocation(p, name); };
+            made.u = {loc("uModelView"), loc("uProj"), loc("uNormalMat"), loc("uMatAmbient"), loc("uMatDiffuse"),
+                      loc("uMatEmissive"), loc("uMatAlpha"), loc("uAmbientLight"), loc("uLightCount"),
+                      loc("uLightPos"), loc("uLightDiffuse"), loc("uLightAtten"), loc("uFogStart"), loc("uFogEnd"),
+                      loc("uAlphaRef"), loc("uFogColor")};
+            UseProgram(p);
+            glUniform1i(glGetUniformLocation(p, "uTex"), 0);
+        }
+        // A program that fails to build is remembered as failed, not built again every draw.
+        it = scenePrograms.emplace(v.Key(), made).first;
+    }
+    SceneProgram& sp = it->second;
+    if (!sp.name) return nullptr;
+    UseProgram(sp.name);
+    if (sp.pass != pass) {
+        const PassValues& pv = passValues;
+        glUniformMatrix4fv(sp.u.proj, 1, GL_FALSE, pv.proj.m);
+        glUniform3f(sp.u.ambientLight, pv.ambient.r, pv.ambient.g, pv.ambient.b);
+        glUniform1i(sp.u.lightCount, pv.lightCount);
+        if (pv.lightCount) {
+            glUniform4fv(sp.u.lightPos, pv.lightCount, &pv.lightPos[0][0]);
+            glUniform3fv(sp.u.lightDiffuse, pv.lightCount, &pv.lightDiffuse[0][0]);
+            glUniform3fv(sp.u.lightAtten, pv.lightCount, &pv.lightAtten[0][0]);
+        }
+        sp.pass = pass;
+    }
+    return &sp;
+}
+
 void NiGLRenderer::Impl::Purge() {
     for (auto it = polygons.begin(); it != polygons.end();) {
         if (it->second.polygon->GetRefCount() == 1) it = polygons.erase(it);
@@ -505,27 +650,17 @@ NiGLRenderer* NiGLRenderer::Create(SDL_Window* window) {
         delete r;
         return nullptr;
     }
-    g.sceneProgram = LinkProgram(kSceneVertex, kSceneFragment);
     g.blitProgram = LinkProgram(kBlitVertex, kBlitFragment);
-    if (!g.sceneProgram || !g.blitProgram) {
+    // The plainest look is built now, so a driver that cannot build the scene shaders fails here.
+    if (!g.blitProgram || !g.UseScene(SceneVariant())) {
         delete r;
         return nullptr;
     }
-    GLuint p = g.sceneProgram;
-    auto loc = [p](const char* name) { return glGetUniformLocation(p, name); };
-    g.u = {loc("uModelView"), loc("uProj"), loc("uNormalMat"), loc("uLit"), loc("uVertexColorMode"),
-           loc("uLightingMode"), loc("uMatAmbient"), loc("uMatDiffuse"), loc("uMatEmissive"), loc("uMatAlpha"),
-           loc("uAmbientLight"), loc("uLightCount"), loc("uLightPos"), loc("uLightDiffuse"), loc("uLightAtten"),
-           loc("uFog"), loc("uFogStart"), loc("uFogEnd"), loc("uTex"), loc("uTextured"), loc("uApply"),
-           loc("uColorKey"), loc("uAlphaFunc"), loc("uAlphaRef"), loc("uFogColor")};
-    glUseProgram(g.sceneProgram);
-    glUniform1i(g.u.tex, 0);
     g.blitOffset = glGetUniformLocation(g.blitProgram, "uOffset");
     g.blitColorKey = glGetUniformLocation(g.blitProgram, "uColorKey");
     g.blitTex = glGetUniformLocation(g.blitProgram, "uTex");
-    glUseProgram(g.blitProgram);
+    g.UseProgram(g.blitProgram);
     glUniform1i(g.blitTex, 0);
-    glUseProgram(0);
     glGenVertexArrays(1, &g.emptyVao);
 
     static const GLenum minFilters[3] = {GL_NEAREST, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR};
@@ -567,7 +702,8 @@ NiGLRenderer::~NiGLRenderer() {
         }
         for (auto& row : g.samplers) glDeleteSamplers(4, row);
         if (g.emptyVao) glDeleteVertexArrays(1, &g.emptyVao);
-        if (g.sceneProgram) glDeleteProgram(g.sceneProgram);
+        for (auto& [k, sp] : g.scenePrograms)
+            if (sp.name) glDeleteProgram(sp.name);
         if (g.blitProgram) glDeleteProgram(g.blitProgram);
         if (g.fbo) glDeleteFramebuffers(1, &g.fbo);
         if (g.colorRb) glDeleteRenderbuffers(1, &g.colorRb);
@@ -649,9 +785,23 @@ void NiGLRenderer::Blit(NiImage* image, int left, int right, int top, int bottom
     g.SetBlend(false, 0, 0);
     g.SetDepth(false, false);
     g.SetWire(false);
-    glViewport(x, H - (y + (bottom - top)), right - left, bottom - top);
     glBindVertexArray(g.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    // The triangle covers the viewport; the shader finds each pixel's source from its window position.
+    auto draw = [&](int l, int t, int r, int b) {  // a source rectangle
+        glViewport(x + (l - left), H - (y + (b - top)), r - l, b - t);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    };
+    if (flag == 1) {
+        // A keyed overlay is mostly see-through: only the parts of it that hold pixels are drawn.
+        const auto& bands = Impl::KeyBands(*t, image->GetRawData(), image->GetChangeCount());
+        for (size_t i = 0; i < bands.size(); ++i) {
+            int t0 = std::max(top, int(i) * Impl::KEY_BAND), t1 = std::min(bottom, int(i + 1) * Impl::KEY_BAND);
+            int l0 = std::max(left, bands[i].first), l1 = std::min(right, bands[i].second);
+            if (t0 < t1 && l0 < l1) draw(l0, t0, l1, t1);
+        }
+    } else {
+        draw(left, top, right, bottom);
+    }
     glBindVertexArray(0);
     glViewport(0, 0, W, H);
 }
@@ -807,9 +957,13 @@ void NiGLRenderer::RenderScene(const NiCamera* camera, NiAVObject* scene) {
     while (root->GetParent()) root = root->GetParent();
     std::vector<NiLight*> lights;
     CollectLights(root, lights);
-    NiColor ambient;
-    float lightPos[MAX_LIGHTS][4], lightDiffuse[MAX_LIGHTS][3], lightAtten[MAX_LIGHTS][3];
-    int lightCount = 0;
+    Impl::PassValues& pv = g.passValues;
+    pv = Impl::PassValues();
+    NiColor& ambient = pv.ambient;
+    auto& lightPos = pv.lightPos;
+    auto& lightDiffuse = pv.lightDiffuse;
+    auto& lightAtten = pv.lightAtten;
+    int& lightCount = pv.lightCount;
     for (NiLight* l : lights) {
         float d = l->dimmer;
         ambient.r += l->ambient.r * d;
@@ -840,10 +994,8 @@ void NiGLRenderer::RenderScene(const NiCamera* camera, NiAVObject* scene) {
     glViewport(vp.l, H - vp.b, vp.r - vp.l, vp.b - vp.t);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vp.l, H - vp.b, vp.r - vp.l, vp.b - vp.t);
-    g.UseProgram(g.sceneProgram);
-
     // Projection of the frustum given at distance 1.
-    Mat4 proj;
+    Mat4& proj = pv.proj;
     {
         float n = f.fr.nearDist, fa = f.fr.farDist;
         float l = f.fr.left, r = f.fr.right, b = f.fr.bottom, t = f.fr.top;
@@ -857,15 +1009,7 @@ void NiGLRenderer::RenderScene(const NiCamera* camera, NiAVObject* scene) {
         m[11] = -1.0f;
         m[14] = -2.0f * fa * n / (fa - n);
     }
-    glUniformMatrix4fv(g.u.proj, 1, GL_FALSE, proj.m);
-    glUniform1i(g.u.lit, lit ? 1 : 0);
-    glUniform3f(g.u.ambientLight, ambient.r, ambient.g, ambient.b);
-    glUniform1i(g.u.lightCount, lightCount);
-    if (lightCount) {
-        glUniform4fv(g.u.lightPos, lightCount, &lightPos[0][0]);
-        glUniform3fv(g.u.lightDiffuse, lightCount, &lightDiffuse[0][0]);
-        glUniform3fv(g.u.lightAtten, lightCount, &lightAtten[0][0]);
-    }
+    ++g.pass;
     glActiveTexture(GL_TEXTURE0);
 
     NiMaterialProperty defaultMaterial;
@@ -882,36 +1026,45 @@ void NiGLRenderer::RenderScene(const NiCamera* camera, NiAVObject* scene) {
         auto* wire = static_cast<NiWireframeProperty*>(props[NiProperty::WIREFRAME]);
         if (!mat) mat = &defaultMaterial;
 
+        // Screen polygons take their vertex colours whatever the property says.
+        int vcMode = overlay ? 2 : (vc ? vc->mode : 0);
+        if (vcMode != 0 && !mesh->colors) vcMode = 0;
+        bool keyed = transp && transp->on && transp->mode == 0;
+        Impl::Texture* tex = (texProp && texProp->GetImage() && mesh->uvs) ? g.GetTexture(texProp->GetImage(), keyed, nullptr) : nullptr;
+        bool fogOn = !overlay && fog && fog->fog;
+
+        SceneVariant look;
+        look.lighting = (overlay || !lit) ? 0 : ((vc ? vc->lightingMode : 1) == 0 ? 1 : 2);
+        look.vertexColors = (vcMode == 1 || vcMode == 2) ? vcMode : (vcMode != 0 ? 3 : 0);
+        look.fog = fogOn;
+        look.textured = tex != nullptr;
+        if (tex) {
+            int apply = mode ? mode->applyMode : 3;
+            look.apply = (apply == 1 || apply == 2) ? apply : 0;
+            look.colorKey = keyed;
+        }
+        // Test function 0 always passes.
+        look.alphaFunc = (alpha && alpha->alphaTest) ? std::clamp(alpha->testFunction, 0, 7) : 0;
+        Impl::SceneProgram* sp = g.UseScene(look);
+        if (!sp) return;
+        const Impl::Uniforms& u = sp->u;
+
         g.SetBlend(alpha && alpha->blending, alpha ? alpha->srcFactor : 6, alpha ? alpha->destFactor : 7);
         if (overlay) g.SetDepth(false, false);
         else g.SetDepth(zbuf ? zbuf->test : true, zbuf ? zbuf->write : true);
         g.SetWire(wire && wire->wireframe);
-        glUniformMatrix4fv(g.u.modelView, 1, GL_FALSE, mv);
-        glUniformMatrix3fv(g.u.normalMat, 1, GL_FALSE, nm);
-
-        // Screen polygons take their vertex colours whatever the property says.
-        int vcMode = overlay ? 2 : (vc ? vc->mode : 0);
-        if (vcMode != 0 && !mesh->colors) vcMode = 0;
-        glUniform1i(g.u.vertexColorMode, vcMode);
-        glUniform1i(g.u.lightingMode, vc ? vc->lightingMode : 1);
-        glUniform3f(g.u.matAmbient, mat->ambient.r, mat->ambient.g, mat->ambient.b);
-        glUniform3f(g.u.matDiffuse, mat->diffuse.r, mat->diffuse.g, mat->diffuse.b);
-        glUniform3f(g.u.matEmissive, mat->emissive.r, mat->emissive.g, mat->emissive.b);
-        glUniform1f(g.u.matAlpha, mat->alpha);
-        glUniform1i(g.u.alphaFunc, (alpha && alpha->alphaTest) ? std::clamp(alpha->testFunction, 0, 7) : -1);
-        glUniform1f(g.u.alphaRef, alpha ? float(alpha->testReference) : 0.0f);
-
-        bool fogOn = !overlay && fog && fog->fog;
-        glUniform1i(g.u.fog, fogOn ? 1 : 0);
+        glUniformMatrix4fv(u.modelView, 1, GL_FALSE, mv);
+        if (look.lighting == 2) glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, nm);
+        glUniform3f(u.matAmbient, mat->ambient.r, mat->ambient.g, mat->ambient.b);
+        glUniform3f(u.matDiffuse, mat->diffuse.r, mat->diffuse.g, mat->diffuse.b);
+        glUniform3f(u.matEmissive, mat->emissive.r, mat->emissive.g, mat->emissive.b);
+        glUniform1f(u.matAlpha, mat->alpha);
+        if (look.alphaFunc) glUniform1f(u.alphaRef, alpha ? float(alpha->testReference) : 0.0f);
         if (fogOn) {
-            glUniform1f(g.u.fogStart, std::clamp(fog->depth, 0.0f, 1.0f) * f.fr.farDist);
-            glUniform1f(g.u.fogEnd, f.fr.farDist);
-            glUniform3f(g.u.fogColor, fog->color.r, fog->color.g, fog->color.b);
+            glUniform1f(u.fogStart, std::clamp(fog->depth, 0.0f, 1.0f) * f.fr.farDist);
+            glUniform1f(u.fogEnd, f.fr.farDist);
+            glUniform3f(u.fogColor, fog->color.r, fog->color.g, fog->color.b);
         }
-
-        bool keyed = transp && transp->on && transp->mode == 0;
-        Impl::Texture* tex = (texProp && texProp->GetImage() && mesh->uvs) ? g.GetTexture(texProp->GetImage(), keyed, nullptr) : nullptr;
-        glUniform1i(g.u.textured, tex ? 1 : 0);
         if (tex) {
             int filter = mode ? std::clamp(mode->filterMode, 0, 2) : mTextureFilter;
             int clampMode = mode ? std::clamp(mode->thirdMode, 0, 3) : 3;
@@ -921,8 +1074,6 @@ void NiGLRenderer::RenderScene(const NiCamera* camera, NiAVObject* scene) {
                 tex->mipmaps = true;
             }
             g.BindSampler(g.samplers[filter][clampMode]);
-            glUniform1i(g.u.apply, mode ? mode->applyMode : 3);
-            glUniform1i(g.u.colorKey, keyed ? 1 : 0);
         }
         if (!mesh->normals) glVertexAttrib3f(1, 0.0f, 0.0f, 0.0f);
         if (!mesh->colors) glVertexAttrib4f(2, 1.0f, 1.0f, 1.0f, 1.0f);
@@ -975,8 +1126,8 @@ void NiGLRenderer::RenderScene(const NiCamera* camera, NiAVObject* scene) {
         ortho.m[10] = -1.0f;
         ortho.m[12] = -1.0f;
         ortho.m[13] = -1.0f;
-        glUniformMatrix4fv(g.u.proj, 1, GL_FALSE, ortho.m);
-        glUniform1i(g.u.lit, 0);
+        pv.proj = ortho;
+        ++g.pass;
         Mat4 identity;
         const float nm[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
         for (auto& [poly, props] : overlays) {

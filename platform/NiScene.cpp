@@ -168,7 +168,13 @@ RefPtr<NiAVObject> NiNode::Clone() const { return new NiNode(*this); }
 // ---- Geometry
 
 NiBound NiTriShapeData::ComputeBound() const {
+    if (mBoundRevision == revision && mBoundVertices == vertices.data() && mBoundCount == vertices.size())
+        return mBound;
     NiBound b;
+    mBoundRevision = revision;
+    mBoundVertices = vertices.data();
+    mBoundCount = vertices.size();
+    mBound = b;
     if (vertices.empty()) return b;
     Vec3 lo = vertices[0], hi = vertices[0];
     for (const Vec3& v : vertices) {
@@ -177,6 +183,7 @@ NiBound NiTriShapeData::ComputeBound() const {
     }
     b.center = (lo + hi) * 0.5f;
     for (const Vec3& v : vertices) b.radius = std::max(b.radius, (v - b.center).Length());
+    mBound = b;
     return b;
 }
 

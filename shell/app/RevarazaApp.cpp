@@ -328,8 +328,19 @@ void RevarazaApp::EndGame() {
 
 void RevarazaApp::EndCurrentGame() {
     if (!mGame) return;
-    mGame->ClearGameStats();
+    if (mGame->AreStatsCommitted()) {
+        // The season already holds this game: the file is written so that it and the teams agree.
+        if (!mGame->FinishGame()) ReportTeamFileFailure();
+    } else {
+        mGame->ClearGameStats();
+    }
     EndGame();
+}
+
+void RevarazaApp::ReportTeamFileFailure() {
+    static const char* const kText = "The teams could not be saved. Their statistics of this game are kept until the next game is saved.";
+    std::fprintf(stderr, "revaraza: %s\n", kText);
+    ShowMessage(MESSAGE_OK, nullptr, nullptr, kText);
 }
 
 // --- Message box ---

@@ -71,7 +71,10 @@ public:
     virtual bool SaveGame(const char* fileName);
     void EndGame();
     void EndCurrentGame();
+    // Tells the player that the team file could not be written after a game.
+    void ReportTeamFileFailure();
     bool HasGame() const { return mGame; }
+    // The game being played, null while none runs.
     GameSession* GetGame() const { return mGame; }
 
     // --- The message box over the current window.

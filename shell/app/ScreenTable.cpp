@@ -10,37 +10,26 @@
 #include "shell/frontend/SingleGameSetupWindow.h"
 #include "shell/frontend/TeamPhotoWindow.h"
 #include "shell/frontend/VideoWindow.h"
+#include "shell/ingame/GameWindow.h"
+#include "shell/ingame/MessageBoxWindow.h"
+#include "shell/ingame/PauseMenuWindow.h"
 
 namespace {
 
 using Exit = PlaceholderWindow::Exit;
-
-// Answers the question it was given with "Ok" and gives the covered window back.
-class MessageBoxPlaceholder : public PlaceholderWindow, public MessageBoxScreen {
-public:
-    MessageBoxPlaceholder() : PlaceholderWindow("", {{"Ok", SCREEN_NONE, false}}) {}
-    void Configure(int, RevarazaApp::MessageCallback, void*, const char* text) override { SetTitle(text); }
-    void OnActivate(int id) override {
-        if (id == 1 && gRevarazaApp) gRevarazaApp->AnswerMessage(0);
-    }
-};
 
 nixInterface* MakeScreen(int id) {
     const Exit toMainMenu{"Main Menu", SCREEN_MAIN_MENU, false};
     const Exit backToOptions{"Back", SCREEN_OPTIONS, false};
     switch (id) {
         case SCREEN_INTRO: return new (std::nothrow) IntroVideoWindow;
-        case SCREEN_GAME:
-            return new (std::nothrow) PlaceholderWindow("Game", {}, SCREEN_PAUSE);
+        case SCREEN_GAME: return new (std::nothrow) GameWindow;
         case SCREEN_MAIN_MENU: return new (std::nothrow) MainMenuWindow;
         case SCREEN_OPTIONS: return new (std::nothrow) OptionsMenuWindow;
         case SCREEN_SOUND_OPTIONS: return new (std::nothrow) PlaceholderWindow("Sound", {backToOptions});
         case SCREEN_GRAPHICS_OPTIONS: return new (std::nothrow) PlaceholderWindow("Graphics", {backToOptions});
         case SCREEN_CONTROLLER_OPTIONS: return new (std::nothrow) PlaceholderWindow("Controller", {backToOptions});
-        case SCREEN_PAUSE:
-            return new (std::nothrow) PlaceholderWindow(
-                "Paused", {{"Resume", SCREEN_GAME, false}, {"Main Menu", SCREEN_MAIN_MENU, true},
-                           {"Quit", SCREEN_CREDITS, true}});
+        case SCREEN_PAUSE: return new (std::nothrow) PauseMenuWindow;
         case SCREEN_SAVE_GAME: return new (std::nothrow) PlaceholderWindow("Save", {{"Back", SCREEN_PAUSE, false}});
         case SCREEN_LOAD_GAME: return new (std::nothrow) PlaceholderWindow("Load", {toMainMenu});
         case SCREEN_SINGLE_GAME: return new (std::nothrow) SingleGameSetupWindow;
@@ -53,7 +42,7 @@ nixInterface* MakeScreen(int id) {
         case SCREEN_DERBY: return new (std::nothrow) PlaceholderWindow("Home Run Derby", {toMainMenu});
         case SCREEN_STANDINGS: return new (std::nothrow) PlaceholderWindow("Standings", {toMainMenu});
         case SCREEN_TEAM_PHOTO: return new (std::nothrow) TeamPhotoWindow;
-        case SCREEN_MESSAGE_BOX: return new (std::nothrow) MessageBoxPlaceholder;
+        case SCREEN_MESSAGE_BOX: return new (std::nothrow) MessageBoxWindow;
         default: return nullptr;
     }
 }

@@ -3,12 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <vector>
-
 #include "platform/NiLight.h"
 #include "platform/NiProperty.h"
+#include "tests/support/FrameTimes.h"
 #include "tests/support/GLTestWindow.h"
 #include "tests/support/SceneFixtures.h"
 
@@ -56,25 +53,21 @@ void BM_GameSizedFrame(benchmark::State& state) {
     for (int y = 400; y < 480; ++y)
         for (int x = 0; x < 640; ++x) overlay->GetRawData()->GetPixels()[(y * 640 + x) * 3] = 200;
 
-    std::vector<double> frames;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
+    auto frame = [&] {
         r->ClearViewport(cam);
         r->RenderScene(cam, root);
         r->Blit(overlay, 0, 640, 0, 480, 0, 0, 1);
         r->Present();
         r->Finish();
-        frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    // The frame-time spread matters for pacing, not only the mean.
-    std::sort(frames.begin(), frames.end());
-    if (!frames.empty()) {
-        state.counters["median_ms"] = frames[frames.size() / 2];
-        state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
-    }
+    };
+    FrameTimes::WarmUp(frame);
+    FrameTimes times;
+    for (auto _ : state) times.Time(frame);
+    times.Report(state);
     state.counters["triangles"] = double(triangles);
     state.counters["shapes"] = double(shapes);
 }
-BENCHMARK(BM_GameSizedFrame)->Unit(benchmark::kMillisecond)->Iterations(200)->Repetitions(1);
+// Repetitions come from the command line (--benchmark_repetitions).
+BENCHMARK(BM_GameSizedFrame)->Unit(benchmark::kMillisecond)->Iterations(FrameTimes::TIMED_FRAMES);
 
 }  // namespace

@@ -75,6 +75,47 @@ TEST_F(NiGLRendererTest, ColorKeyBlitLeavesOutPureBlackOnly) {
     }
 }
 
+// A keyed overlay draws only where it holds pixels; every such pixel lands where a plain copy puts
+// it, across bands of rows, partial source rectangles and clipping at the screen's edges, and a
+// change to the picture is seen at the next blit.
+TEST_F(NiGLRendererTest, KeyedOverlayPixelsLandWhereACopyPutsThem) {
+    RefPtr<NiRawImageData> raw = new NiRawImageData(640, 480, NiRawImageData::RGB24);
+    std::fill(raw->GetPixels(), raw->GetPixels() + raw->GetSize(), uint8_t(0));
+    auto put = [&](int x, int y, Rgb c) {
+        uint8_t* p = raw->GetPixels() + (size_t(y) * 640 + x) * 3;
+        p[0] = c.r; p[1] = c.g; p[2] = c.b;
+    };
+    const struct { int x, y; Rgb c; } dots[] = {
+        {0, 0, {255, 0, 0}}, {639, 31, {0, 255, 0}}, {5, 32, {0, 0, 255}}, {300, 200, {1, 0, 0}},
+        {301, 200, {200, 200, 200}}, {639, 479, {9, 8, 7}}, {10, 479, {90, 80, 70}},
+    };
+    for (const auto& d : dots) put(d.x, d.y, d.c);
+    RefPtr<NiImage> img = new NiImage(raw);
+    struct Case { const char* what; int l, r, t, b, x, y; } cases[] = {
+        {"whole screen", 0, 640, 0, 480, 0, 0},
+        {"moved right and down, clipped", 0, 640, 0, 480, 3, 2},
+        {"moved left and up, clipped", 0, 640, 0, 480, -1, -1},
+        {"part of the picture", 2, 400, 20, 300, 50, 60},
+    };
+    for (const Case& c : cases) {
+        r->FillRect(0, 0, 640, 480, 50, 60, 70);
+        r->Blit(img, c.l, c.r, c.t, c.b, c.x, c.y, 1);
+        auto rgb = Read();
+        for (const auto& d : dots) {
+            bool inSource = d.x >= c.l && d.x < c.r && d.y >= c.t && d.y < c.b;
+            int sx = d.x - c.l + c.x, sy = d.y - c.t + c.y;
+            if (!inSource || sx < 0 || sy < 0 || sx >= 640 || sy >= 480) continue;
+            ExpectNear(Pixel(rgb, sx, sy), d.c, 0, c.what);
+        }
+        ExpectNear(Pixel(rgb, 320, 100), {50, 60, 70}, 0, c.what);
+    }
+    put(320, 100, {255, 255, 255});
+    img->MarkChanged();
+    r->FillRect(0, 0, 640, 480, 50, 60, 70);
+    r->Blit(img, 0, 640, 0, 480, 0, 0, 1);
+    ExpectNear(Pixel(Read(), 320, 100), {255, 255, 255}, 0, "a pixel drawn after the first blits");
+}
+
 TEST_F(NiGLRendererTest, BlitCopiesTheSourceRectangleAndClipsAtTheEdges) {
     const uint8_t a[3] = {255, 0, 0}, b[3] = {0, 0, 255};
     RefPtr<NiImage> img = MakeChecker(40, 40, 10, a, b);

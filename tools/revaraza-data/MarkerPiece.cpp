@@ -1,7 +1,6 @@
 #include "tools/revaraza-data/MarkerPiece.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "platform/NiGeometry.h"
 #include "platform/NiNode.h"
@@ -85,16 +84,7 @@ namespace {
 class MarkerPiece : public DataPiece {
 public:
     const char* GetName() const override { return "marker"; }
-    bool Write(const DataContext& context) override {
-        for (const auto& [path, bytes] : MarkerData::Files()) {
-            if (bytes.empty()) {
-                std::fprintf(stderr, "marker piece: nothing to write for %s\n", path.c_str());
-                return false;
-            }
-            if (!context.WriteFile(path, bytes)) return false;
-        }
-        return true;
-    }
+    bool Write(const DataContext& context) override { return context.WriteFiles("marker", MarkerData::Files()); }
 };
 
 REVARAZA_DATA_PIECE(MarkerPiece);

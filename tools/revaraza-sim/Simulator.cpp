@@ -1,5 +1,6 @@
 #include "tools/revaraza-sim/Simulator.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "game/field/AnimationLibrary.h"
 #include "game/field/FieldServices.h"
 #include "game/field/TeamSquad.h"
+#include "game/match/presentation/Announcer.h"
 
 namespace fs = std::filesystem;
 
@@ -293,6 +295,10 @@ bool Simulator::Play(const SimOptions& options, uint32_t seed, SimGame& out) {
     Tally tally(manager);
     manager.SetListener(&tally);
     manager.SetComputerOnly(true);
+    // The narrator without a sound channel: its queue runs as in a game, and every cue is counted.
+    Announcer announcer;
+    announcer.SetCueObserver([&out](const char* name, float) { ++out.clips[name]; });
+    manager.SetAnnouncer(&announcer);
     int32_t result = 0;
     if (options.mode == PlayManager::PLAY_DERBY_BOTH || options.mode == PlayManager::PLAY_DERBY_TARGET) {
         const int32_t outsChoice = options.outs == 10 ? 0 : options.outs == 15 ? 1 : 2;
@@ -320,6 +326,7 @@ bool Simulator::Play(const SimOptions& options, uint32_t seed, SimGame& out) {
             match->mTime = float(t);
             match->mFrameDelta = STEP;
             manager.Update(float(t), STEP);
+            announcer.Update(float(t), STEP);
             if (t - tally.lastEnd > STALL_SECONDS) {
                 char why[160];
                 std::snprintf(why, sizeof why, "stalled: no play ended for %.0f s (inning %d, half %d, outs %d)",
@@ -363,6 +370,7 @@ bool Simulator::Play(const SimOptions& options, uint32_t seed, SimGame& out) {
     for (int i = 0; i < PLAY_END_COUNT; ++i) out.ends[i] = tally.ends[i];
     out.simSeconds = t;
     manager.SetListener(nullptr);
+    manager.SetAnnouncer(nullptr);
     manager.Shutdown();
     out.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     return true;
@@ -420,6 +428,19 @@ std::string CheckSimGame(const SimGame& g, const SimOptions& options) {
     return std::string();
 }
 
+int32_t SimClipsCued(const SimGame& g) {
+    int32_t n = 0;
+    for (const auto& [name, count] : g.clips) n += count;
+    return n;
+}
+
+std::vector<std::pair<std::string, int32_t>> SimTopClips(const SimGame& g, size_t count) {
+    std::vector<std::pair<std::string, int32_t>> top(g.clips.begin(), g.clips.end());
+    std::stable_sort(top.begin(), top.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    if (top.size() > count) top.resize(count);
+    return top;
+}
+
 std::string FormatSimJson(const SimGame& g) {
     char tail[512];
     std::snprintf(tail, sizeof tail, ",\"winner\":\"%s\",\"pitches\":%d,\"plays\":%d,\"sim_seconds\":%.2f,\"wall_seconds\":%.4f",
@@ -427,6 +448,11 @@ std::string FormatSimJson(const SimGame& g) {
     std::string ends = ",\"ends\":{";
     static const char* const names[PLAY_END_COUNT] = {"pitch", "foul", "out", "hit", "home_run", "stalled"};
     for (int i = 0; i < PLAY_END_COUNT; ++i) ends += std::string(i ? "," : "") + "\"" + names[i] + "\":" + std::to_string(g.ends[i]);
+    ends += "}";
+    ends += ",\"clips\":" + std::to_string(SimClipsCued(g)) + ",\"top_clips\":{";
+    bool firstClip = true;
+    for (const auto& [name, count] : SimTopClips(g, 10))
+        ends += std::string(firstClip ? "" : ",") + "\"" + name + "\":" + std::to_string(count), firstClip = false;
     ends += "}";
     return "{\"seed\":" + std::to_string(g.seed) + ",\"mode\":\"" + SimModeName(g.mode) +
            "\",\"innings\":" + std::to_string(g.innings) + ",\"visitors\":" + JsonSide(g.visitors) +
@@ -458,8 +484,12 @@ std::string FormatSimText(const SimGame& g) {
         }
     }
     std::snprintf(line, sizeof line,
-                  "\nwinner %s, %d innings, %d pitches, %d plays, %.1f s played, %.3f s wall\n\n", g.winner.c_str(),
+                  "\nwinner %s, %d innings, %d pitches, %d plays, %.1f s played, %.3f s wall\n", g.winner.c_str(),
                   g.innings, g.pitches, g.plays, g.simSeconds, g.wallSeconds);
     out += line;
+    std::snprintf(line, sizeof line, "commentary: %d clips cued; most cued:", SimClipsCued(g));
+    out += line;
+    for (const auto& [name, count] : SimTopClips(g, 10)) std::snprintf(line, sizeof line, " %s %d", name.c_str(), count), out += line;
+    out += "\n\n";
     return out;
 }

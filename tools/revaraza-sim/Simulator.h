@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,8 @@ struct SimGame {
     std::vector<int32_t> halves;  // outs of each half inning, in order
     int32_t ends[PLAY_END_COUNT] = {};
     bool walkOff = false;
+    // The narration clips the commentary cued, by file name.
+    std::map<std::string, int32_t> clips;
     // Empty, or why the game stalled or broke a rule of the game's shape.
     std::string failure;
 };
@@ -93,6 +96,9 @@ private:
 
 // Why the game does not have the shape of a game of its mode; empty when it does.
 std::string CheckSimGame(const SimGame& game, const SimOptions& options);
+// The clips cued in the game, and the most cued ones (most first, then by name).
+int32_t SimClipsCued(const SimGame& game);
+std::vector<std::pair<std::string, int32_t>> SimTopClips(const SimGame& game, size_t count);
 // One line of JSON.
 std::string FormatSimJson(const SimGame& game);
 // The line score, the box score and the totals.

@@ -141,11 +141,12 @@ void PlayCommentary::CueSafe(float t, int32_t row) {
     CueField(row, t + RandomDelay(0.5f, 1.0f));
 }
 
-void PlayCommentary::CommentPitch(float t) {
-    if (IsDerby()) return;
-    if (Draw(100) >= 30) return;
+bool PlayCommentary::CommentPitch(float t) {
+    if (IsDerby()) return false;
+    if (Draw(100) >= 30) return false;
     int32_t row = Draw(4);
     if (mAnnouncer) mAnnouncer->CuePitch(row, -1.0f);
+    return true;
 }
 
 void PlayCommentary::CommentThrow(float firstValue, float t) {

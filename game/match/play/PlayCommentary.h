@@ -32,6 +32,7 @@ public:
     void SetAnnouncer(Announcer* announcer) { mAnnouncer = announcer; }
     Announcer* GetAnnouncer() const { return mAnnouncer; }
     void SetPlayMode(int32_t playMode) { mPlayMode = playMode; }
+    void Bind(int32_t playMode, MatchState* match) { mPlayMode = playMode, mMatch = match; }
     bool IsDerby() const;
 
     // A delay uniformly distributed in [base, base + span).
@@ -53,8 +54,8 @@ public:
     // A runner safe at a held base: the clip is drawn every time, cued only once per base and play.
     int32_t PickSafeRow();
     void CueSafe(float t, int32_t row);
-    // The pitch's release, heard at once three times in ten.
-    void CommentPitch(float t);
+    // The pitch's release, heard at once three times in ten; true when a clip was chosen.
+    bool CommentPitch(float t);
     // A fielder's throw to the base the match state names, cued only when the batting side's first
     // running runner is bound for that base. The first value is not read.
     void CommentThrow(float firstValue, float t);

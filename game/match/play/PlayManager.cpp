@@ -17,6 +17,7 @@
 #include "game/field/TeamSquad.h"
 #include "game/field/qvtRevarazaScene.h"
 #include "game/match/play/FlatStadium.h"
+#include "game/match/presentation/CrowdAmbience.h"
 
 namespace {
 
@@ -389,9 +390,25 @@ void PlayManager::UpdateStadiumLight() {
     mLastSkyLight = light;
 }
 
+bool PlayManager::SettledAfterDeadBall(float t, float dt) {
+    if (AllPlayersSettled()) return true;
+    // A fielder left in a mode that waits for a ball he will not get never settles: after a while
+    // the fielding side is sent to its places, and at last put there.
+    const float dead = t - mDeadSince;
+    if (dead > STALL_SECONDS) {
+        if (TeamSquad* fielding = GetSquad(GetFieldingSide())) fielding->ReturnToPositions(t, dt, mState);
+        return true;
+    }
+    if (dead > DEAD_BALL_NUDGE && !mDeadNudged) {
+        mDeadNudged = 1;
+        FieldersTakeField(t, dt);
+    }
+    return false;
+}
+
 bool PlayManager::IsPlayOver(float t, float dt) {
     if (mState->IsTimeOut()) {
-        if (!AllPlayersSettled()) return false;
+        if (!SettledAfterDeadBall(t, dt)) return false;
         SetPhase(0, t);
         return true;
     }
@@ -472,11 +489,11 @@ void PlayManager::BallToPitcher(float t, float dt) {
     if (PlayerRole* role = pitcher->GetFieldingRole()) {
         role->mPitched = 0;
         role->mWindUp = 0;
+        role->ToNeutral(t, dt);
         role->SetMode(GET_READY);
         role->FaceHome(mState);
         role->mThrown = 0;
     }
-    (void)t, (void)dt;
 }
 
 void PlayManager::FieldersTakeField(float t, float dt) {
@@ -490,6 +507,7 @@ void PlayManager::AbandonPlay(float t, float dt, bool toPitcher) {
     mState->mThrowBase = 7;
     mState->mTargetBase = -1;
     mState->mThrowReceiver = nullptr;
+    mState->mSwingResult = 0;
     if (toPitcher) BallToPitcher(t, dt);
     if (mLastHolder) mLastHolder->SetThrowRequested(0);
     EndPlay(PLAY_END_STALLED);
@@ -509,6 +527,11 @@ void PlayManager::WatchStalledPlay(float t, float dt) {
         mHeldTime += dt;
     }
     if (holder && mHeldTime > STALL_SECONDS) {
+        AbandonPlay(t, dt, true);
+        return;
+    }
+    // A loose ball nobody goes for in a live play (a throw left lying) would hold the game for good.
+    if (!holder && !mState->IsTimeOut() && mHeldTime > STALL_SECONDS && !AnyRunnerRunning()) {
         AbandonPlay(t, dt, true);
         return;
     }
@@ -586,6 +609,7 @@ void PlayManager::SetPhase(int32_t phase, float t) {
     ResetBaseTimes();
     if (phase == 1) {
         if (mBall) mBall->ResetTrail(false, 0.0f);
+        if (wasLive) mDeadSince = t, mDeadNudged = 0;
     } else {
         mState->mPlayStartTime = t;
         mState->mSaved = 0;
@@ -652,13 +676,7 @@ void PlayManager::JudgePitch(float t, float dt) {
     SetPhase(1, t);
     if (mState->mSwingTime > mState->mPitchReleaseTime) {
         CallStrike(t, dt, true);
-        const int32_t r = gRandom.Next() % 3;
-        if (r == 0) {
-            RandomDelay(0.0f, 0.5f);
-            if (gRandom.Next() % 100 < 10) RandomDelay(2.0f, 2.0f);
-        } else {
-            CommentStrike(t, mState->GetStrikes());
-        }
+        Commentary().CommentSwingAndMiss(t, mState->GetStrikes());
         return;
     }
     Vec3 at;
@@ -677,7 +695,7 @@ void PlayManager::JudgePitch(float t, float dt) {
     Banner("Ball!", 1, 2.0f);
     if (mState->GetBalls() >= 3) {
         CallWalk(t);
-        RandomDelay(0.5f, 2.0f);
+        Commentary().CommentWalk(t);
     }
 }
 
@@ -800,14 +818,7 @@ bool PlayManager::ResolveHit(float t, float dt) {
     mState->SetBallStatus(BALL_IN_FLIGHT);
     const float spray = mState->mHitDirection;
     mState->mHitZone = FieldZone(target, home, spray);
-    if (!IsDerby()) {
-        if (spray > 40.0f && gRandom.Next() % 100 < 20) {
-            gRandom.Next();
-            RandomDelay(0.5f, 0.5f);
-        } else if (spray < -20.0f && gRandom.Next() % 100 < 20) {
-            RandomDelay(0.5f, 0.5f);
-        }
-    }
+    Commentary().CommentContact(t, spray);
     // Along the foul lines is fair; a ball that comes down behind the plate is foul.
     if (!IsFair(landing)) {
         mState->mFairBall = 0;
@@ -822,6 +833,7 @@ bool PlayManager::ResolveHit(float t, float dt) {
         mState->mHomeRunDistance = distance;
         const int32_t crack = 6 + gRandom.Next() % 2;
         if (gGameServices.soundEffects) gGameServices.soundEffects->PlayBat(crack);
+        if (mCrowd) mCrowd->Play(1, CrowdAmbience::HOME_RUN_SURGE);
         mHomeRunAtContact = mHomeRunThisPlay = 1;
         ++mHomeRunsScored;
         if (PlayerRecord* r = BatterRecord()) ++r->mGameCounters[COUNTER_HOME_RUNS];
@@ -829,14 +841,16 @@ bool PlayManager::ResolveHit(float t, float dt) {
         else FieldersTakeField(t, dt);
     } else {
         mState->SetPlayState(FAIR_BALL);
-        gRandom.Next();  // the crowd's reaction row
+        static const int32_t kReactions[6] = {1, 2, 3, 4, 6, 7};
+        const int32_t reaction = kReactions[gRandom.Next() % 6];
+        if (mCrowd) mCrowd->Play(1, reaction);
     }
     mState->mHitType = HitTypeFor(mState->mHitAngle);
     if (!IsDerby()) {
         for (int side = 0; side < 2; ++side)
             if (TeamSquad* squad = mSquads[side] ? mSquads[side].Get() : mState->GetTeam(side))
                 squad->OnBallHit(t, dt, mState);
-        RandomDelay(0.5f, 0.5f);
+        Commentary().CommentHit(t, mState->mHitAngle, landing, spray);
     }
     ShowLandingMarker(true);
     return true;
@@ -960,11 +974,10 @@ void PlayManager::JudgeBases(float t, float dt) {
             OffenseRole* role = OffenseOf(runner);
             if (!role || role->mState != FIRST_BASE + b || !(role->mBaseTouchTime < 3.0e38f)) continue;
             if (role->mBaseTouchTime <= hold) {
-                const int32_t c = gRandom.Next() % 5;
-                (void)c;
+                const int32_t c = Commentary().PickSafeRow();
                 holderThrowsOn();
                 if (!mBaseSafeComment[b]) {
-                    RandomDelay(0.5f, 1.0f);
+                    Commentary().CueSafe(t, c);
                     mBaseSafeComment[b] = 1;
                 }
             } else if (runner != mLastPutOut) {
@@ -981,9 +994,8 @@ void PlayManager::CallFlyOut(float t, float dt) {
     if (mFlyOutCalled) return;
     ShowLandingMarker(false);
     mFlyOutCalled = 1;
-    gRandom.Next();  // the catch's commentary row
     PlayerCharacter* catcher = mState->GetBallHolder();
-    if (catcher && catcher->GetFieldPosition() == SHORTSTOP) gRandom.Next();
+    Commentary().CommentFlyCaught(catcher ? catcher->GetFieldPosition() : -1);
     PlayerCharacter* batter = CurrentBatterFigure();
     mLastPutOut = batter;
     if (batter) {
@@ -1060,7 +1072,12 @@ void PlayManager::ToggleBatting(int32_t side) {
 
 void PlayManager::ChangeSides(float t, float dt) {
     if (!mSideChanging) {
+        // The half inning is over: a play still live ends here, so nobody is held to the field of
+        // play on the walk to the benches.
+        if (!mState->IsTimeOut()) SetPhase(1, t);
         mState->ResetBallState();
+        // A delivery chosen but never thrown is called off, or the catcher stays crouched for it.
+        mState->mSwingResult = 0;
         mSideChangeHold = t + SIDE_CHANGE_HOLD;
         mSideChanging = 1;
         mPlayersSettled = 0;
@@ -1194,6 +1211,7 @@ bool PlayManager::JudgeDerbyPitch(float t, float dt) {
         mState->GetPlayState() == HOME_RUN)
         return false;
     mState->mPitchReleaseTime = -1.0f;
+    if (!(mState->mHitTime > mState->mPlayStartTime)) mPitchJudged = 1;
     CallDerbyOut(t, dt);
     return true;
 }
@@ -1206,7 +1224,7 @@ void PlayManager::CallDerbyOut(float t, float dt) {
 
 bool PlayManager::IsDerbyPlayOver(float t) {
     if (mState->IsTimeOut()) {
-        if (!AllPlayersSettled()) return false;
+        if (!SettledAfterDeadBall(t, mLastDt)) return false;
         SetPhase(0, t);
         return true;
     }
@@ -1263,46 +1281,27 @@ void PlayManager::PlayUmpire(int32_t call) {
 // The choice of the narration clips; their draws are made whether or not an announcer listens, so a
 // seeded game plays the same with and without sound.
 
-float PlayManager::RandomDelay(float base, float span) {
-    return base + span * static_cast<float>(gRandom.NextFloat());
+PlayCommentary& PlayManager::Commentary() {
+    mCommentary.Bind(mPlayMode, mState);
+    return mCommentary;
 }
 
-void PlayManager::CommentBall(float t, int32_t balls) {
-    (void)t;
-    if (IsDerby()) return;
-    if (balls == 1 || balls == 4) gRandom.Next();
-    if (balls >= 1 && balls <= 4) RandomDelay(0.5f, 1.0f);
-}
+float PlayManager::RandomDelay(float base, float span) { return Commentary().RandomDelay(base, span); }
 
-void PlayManager::CommentStrike(float t, int32_t strikes) {
-    (void)t;
-    if (IsDerby()) return;
-    if (strikes == 1 || strikes == 3) gRandom.Next();
-    if (strikes >= 1 && strikes <= 3) RandomDelay(0.5f, 1.0f);
-}
+void PlayManager::CommentBall(float t, int32_t balls) { Commentary().CommentBall(t, balls); }
 
-void PlayManager::CommentOut(float t) {
-    (void)t;
-    if (IsDerby()) return;
-    const int32_t outs = mState->GetOuts();
-    if (outs >= 1 && outs <= 3) {
-        gRandom.Next();
-        RandomDelay(0.1f, 0.5f);
-    }
-}
+void PlayManager::CommentStrike(float t, int32_t strikes) { Commentary().CommentStrike(t, strikes); }
+
+void PlayManager::CommentOut(float t) { Commentary().CommentOut(t); }
 
 void PlayManager::CommentThrow(float delay, float t) {
-    (void)delay, (void)t;
     ++mThrowComments;
+    Commentary().CommentThrow(delay, t);
 }
 
 void PlayManager::CommentPitch(float t) {
-    (void)t;
     if (mListener) mListener->OnPitchReleased();
-    if (IsDerby()) return;
-    if (gRandom.Next() % 100 >= 30) return;
-    gRandom.Next();  // the clip, chosen by the announcer in the full form
-    ++mPitchComments;
+    if (Commentary().CommentPitch(t)) ++mPitchComments;
 }
 
 // ---------------------------------------------------------------- debug text

@@ -14,8 +14,11 @@
 #include "game/field/BallNode.h"
 #include "game/field/LandingMarker.h"
 #include "game/field/MatchState.h"
+#include "game/match/play/PlayCommentary.h"
 #include "game/match/play/PlayStadium.h"
 
+class Announcer;
+class CrowdAmbience;
 class PlayerCharacter;
 class TeamSquad;
 
@@ -76,6 +79,8 @@ public:
     static constexpr float POP_UP_ANGLE = 22.5f;
     static constexpr float FEET_PER_METRE = 3.28083f;
     static constexpr float STALL_SECONDS = 30.0f;
+    // Dead-ball seconds after which fielders who have not settled are sent to their places.
+    static constexpr float DEAD_BALL_NUDGE = 10.0f;
     static constexpr float THIRD_OUT_PAUSE = 1.5f;
     static constexpr float SIDE_CHANGE_HOLD = 3.0f;
     static constexpr int32_t REGULATION_INNINGS = 7;
@@ -101,6 +106,11 @@ public:
                        int32_t batter1, int32_t unused, int32_t level, int32_t outsChoice,
                        ProgressCallback progress = nullptr, void* context = nullptr, float amount = 1.0f);
     void SetListener(PlayListener* listener) { mListener = listener; }
+    // The narrator and the crowd of the game on screen; null for none (the random draws that
+    // choose their clips are made all the same).
+    void SetAnnouncer(Announcer* announcer) { mCommentary.SetAnnouncer(announcer); }
+    Announcer* GetAnnouncer() const { return mCommentary.GetAnnouncer(); }
+    void SetCrowd(CrowdAmbience* crowd) { mCrowd = crowd; }
     // Both squads played by the computer whatever the mode says (headless games of the derby).
     void SetComputerOnly(bool on) { mComputerOnly = on; }
     // The sky's light level (0-1) the stadium follows; null for none.
@@ -180,6 +190,8 @@ public:
     void BallToPitcher(float t, float dt);
     void FieldersTakeField(float t, float dt);
     bool IsPlayOver(float t, float dt);
+    // The players are back after a dead ball (or have been sent back).
+    bool SettledAfterDeadBall(float t, float dt);
     bool AllPlayersSettled() const;
     bool AnyRunnerRunning() const;
     bool IsBallHeldInInfield() const;
@@ -280,6 +292,8 @@ private:
     Vec3 mGroundPoint;
 
     bool mPlayEnded = true;
+    float mDeadSince = 0.0f;
+    uint8_t mDeadNudged = 0;
     bool mComputerOnly = false;
     PlayListener* mListener = nullptr;
     float (*mLightSource)(void*) = nullptr;
@@ -291,4 +305,8 @@ private:
     int mHomeRunsScored = 0;
     int mThrowComments = 0;
     int mPitchComments = 0;
+    PlayCommentary mCommentary{0, nullptr};
+    CrowdAmbience* mCrowd = nullptr;
+    // The commentary, told the mode and the match state of now.
+    PlayCommentary& Commentary();
 };

@@ -134,15 +134,20 @@ TEST_F(PlayAcceptance, FromTheIntroThroughASingleGameBackToTheMainMenuAndOut) {
     Key("Down");
     ASSERT_TRUE(WaitFor("play", [](const Screen& s) { return s.Focused(75, 365, 375, 393); }, 5)) << Err();
     Key("Return");
-    // The game window: the set-up's rows are gone.
-    ASSERT_TRUE(WaitFor("game", [](const Screen& s) {
-        return s.Share(75, 190, 375, 351, 0x0A, 0x0A, 0x0A, 20) < 0.002 && !s.Focused(75, 155, 375, 400);
-    }, 60)) << Err();
+    // The game window: the 3D view in place of the menu panel, and it moves.
+    auto inGame = [](const Screen& s) { return s.Share(60, 380, 600, 400, 236, 230, 208) < 0.3 && !s.IsTeamPhoto(); };
+    ASSERT_TRUE(WaitFor("game", inGame, 120)) << Err();
+    XPicture first = last.picture;
     std::this_thread::sleep_for(std::chrono::seconds(3));
+    ASSERT_TRUE(WaitFor("game-later", inGame, 10)) << Err();
+    EXPECT_NE(first.rgb, last.picture.rgb) << "the game moves on";
     Key("Escape");
-    ASSERT_TRUE(WaitFor("pause", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 184, 445, 212); }, 10)) << Err();
-    Click(320, 226);  // "Main Menu"
-    ASSERT_TRUE(WaitFor("back-at-main-menu", [](const Screen& s) { return s.IsMenu() && s.Share(195, 310, 445, 338, 0x0A, 0x0A, 0x0A, 20) > 0.02; }, 10)) << Err();
+    ASSERT_TRUE(WaitFor("pause", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 190, 445, 218); }, 10)) << Err();
+    Click(320, 232);  // "Main Menu"
+    // The question over the pause menu: the message box's blue heading.
+    ASSERT_TRUE(WaitFor("question", [](const Screen& s) { return s.Share(100, 78, 540, 96, 40, 84, 140, 20) > 0.8; }, 10)) << Err();
+    Click(540, 343);  // "No"
+    ASSERT_TRUE(WaitFor("back-at-main-menu", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 142, 445, 170) && s.Share(195, 310, 445, 338, 0x0A, 0x0A, 0x0A, 20) > 0.02; }, 10)) << Err();
     Click(320, 324);  // "Quit"
     ASSERT_TRUE(WaitFor("credits", [](const Screen& s) { return s.IsVideo(); }, 10)) << Err();
     Key("space");

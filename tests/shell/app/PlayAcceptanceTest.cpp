@@ -1,6 +1,6 @@
 // The player's road through the front end: the real program, started by the play command on freshly
-// generated data under the virtual X server, driven only by keys and clicks sent to its window and
-// judged by the colours of its screens.
+// generated data under a virtual X server of its own, driven only by keys and clicks sent to its
+// window and judged by the colours of its screens.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -47,7 +48,9 @@ class PlayAcceptance : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server";
-        if (!XDriver::Available()) GTEST_SKIP() << "xdotool or xwd missing (scripts/setup installs them)";
+        if (!XDriver::Available()) GTEST_SKIP() << "xdotool, xwd or Xvfb missing (scripts/setup installs them)";
+        server = std::make_unique<PrivateXServer>(640, 480);
+        ASSERT_TRUE(server->Running());
         // REVARAZA_SHOTS_DIR keeps the pictures for a look by eye.
         const char* keep = std::getenv("REVARAZA_SHOTS_DIR");
         shots = keep ? std::filesystem::path(keep) : scratch.Root() / "shots";
@@ -55,6 +58,7 @@ protected:
     }
     void TearDown() override {
         if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
+        server.reset();
     }
 
     void Start() {
@@ -104,6 +108,7 @@ protected:
     std::string Err() { return ReadAll(errPath); }
 
     ScratchSettings scratch;
+    std::unique_ptr<PrivateXServer> server;
     std::filesystem::path shots;
     std::string errPath;
     pid_t pid = -1;

@@ -14,6 +14,7 @@
 
 class BannerText;
 class BoxScorePanel;
+class CrowdAmbience;
 class DiamondPanel;
 class DueUpPanel;
 class GameSession;
@@ -78,6 +79,7 @@ public:
 private:
     GameSession* Session() const;
     PlayManager* Manager() const;
+    CrowdAmbience* Crowd() const;
     void HandleKeys();
     void UpdateCountdowns(float dt);
     void GameOverStep(float dt);

@@ -12,8 +12,8 @@
 #include "shell/frontend/ChoiceButton.h"
 #include "shell/frontend/SingleGameSetupWindow.h"
 #include "shell/ingame/MessageBoxWindow.h"
-#include "shell/ingame/PauseMenuWindow.h"
 #include "shell/ingame/MeterBar.h"
+#include "shell/ingame/PauseMenuWindow.h"
 #include "tests/support/InstalledGame.h"
 
 namespace {

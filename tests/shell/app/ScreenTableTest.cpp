@@ -354,3 +354,27 @@ TEST_F(ScreenTable, PlayStartsNothingWhileATeamRowIsEmpty) {
     EXPECT_TRUE(app.starts.empty());
     EXPECT_EQ(app.GetCurrentScreenId(), SCREEN_SINGLE_GAME);
 }
+
+TEST_F(ScreenTable, LeavingThePauseMenuAsksWhetherToSaveFirst) {
+    struct Row {
+        int button, answer, to;
+    };
+    const Row rows[] = {
+        {PauseMenuWindow::MAIN_MENU, MessageBoxWindow::NO, SCREEN_MAIN_MENU},
+        {PauseMenuWindow::MAIN_MENU, MessageBoxWindow::YES, SCREEN_SAVE_GAME},
+        {PauseMenuWindow::QUIT, MessageBoxWindow::NO, SCREEN_CREDITS},
+        {PauseMenuWindow::QUIT, MessageBoxWindow::YES, SCREEN_SAVE_GAME},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.button) + ", answer " + std::to_string(row.answer));
+        app.ChangeScreen(SCREEN_PAUSE);
+        nixSimpleWindow* pause = Current();
+        Activate(row.button);
+        ASSERT_EQ(app.GetCurrentScreenId(), SCREEN_MESSAGE_BOX);
+        EXPECT_EQ(app.GetScreenUnderMessage(), pause);
+        Activate(row.answer);
+        EXPECT_FALSE(app.IsMessageShown());
+        Frame();
+        EXPECT_EQ(app.GetCurrentScreenId(), row.to);
+    }
+}

@@ -64,8 +64,8 @@ void nixCutout::SetupTransparency(NiTriShape* shape, int mode) {
         if (!sAlpha) {
             sAlpha = new NiAlphaProperty;
             sAlpha->blending = true;
-            sAlpha->srcFactor = 6;
-            sAlpha->destFactor = 7;
+            sAlpha->srcFactor = NiAlphaProperty::BLEND_SRC_ALPHA;
+            sAlpha->destFactor = NiAlphaProperty::BLEND_INV_SRC_ALPHA;
         }
         shape->AttachProperty(sAlpha);
     }

@@ -76,7 +76,7 @@ bool ForEachFile(const char* pattern, nixFileCallback callback, void* user) {
     size_t slash = p.rfind('/');
     std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : p.substr(0, slash));
     std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
-    if (name == "*.*") name = "*";  // matches names without a dot too
+    if (name == "*.*") name.assign(1, '*');  // matches names without a dot too
 
     // Folder names are matched without regard to letter case, one component at a time.
     namespace fs = std::filesystem;

@@ -162,8 +162,8 @@ void nixShadowRenderer::UpdateGroundQuad() {
         if (mGroundQuadParent) mGroundQuadParent->AttachChild(mGroundQuad);
         RefPtr<NiAlphaProperty> alpha = new NiAlphaProperty;
         alpha->blending = true;
-        alpha->srcFactor = 1;
-        alpha->destFactor = 2;
+        alpha->srcFactor = NiAlphaProperty::BLEND_ZERO;
+        alpha->destFactor = NiAlphaProperty::BLEND_SRC_COLOR;
         mGroundQuad->AttachProperty(alpha);
         RefPtr<NiTextureProperty> texture = new NiTextureProperty;
         texture->SetImage(mShadowImage);

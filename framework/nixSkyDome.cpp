@@ -70,8 +70,8 @@ nixSkyDome::nixSkyDome(float baseSize) : mBaseSize(baseSize) {
     AttachProperty(depth);
     RefPtr<NiAlphaProperty> alpha = new NiAlphaProperty;
     alpha->blending = true;
-    alpha->srcFactor = 6;
-    alpha->destFactor = 7;
+    alpha->srcFactor = NiAlphaProperty::BLEND_SRC_ALPHA;
+    alpha->destFactor = NiAlphaProperty::BLEND_INV_SRC_ALPHA;
     AttachProperty(alpha);
     RefPtr<NiVertexColorProperty> colors = new NiVertexColorProperty;
     colors->mode = 1;

@@ -1049,7 +1049,8 @@ void NiGLRenderer::RenderScene(const NiCamera* camera, NiAVObject* scene) {
         if (!sp) return;
         const Impl::Uniforms& u = sp->u;
 
-        g.SetBlend(alpha && alpha->blending, alpha ? alpha->srcFactor : 6, alpha ? alpha->destFactor : 7);
+        g.SetBlend(alpha && alpha->blending, alpha ? alpha->srcFactor : NiAlphaProperty::BLEND_SRC_ALPHA,
+                   alpha ? alpha->destFactor : NiAlphaProperty::BLEND_INV_SRC_ALPHA);
         if (overlay) g.SetDepth(false, false);
         else g.SetDepth(zbuf ? zbuf->test : true, zbuf ? zbuf->write : true);
         g.SetWire(wire && wire->wireframe);

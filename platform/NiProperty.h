@@ -26,18 +26,29 @@ private:
     std::string mName;
 };
 
-// Blending and alpha test. Blend factors use the engine's numbering:
-// 0 one, 1 zero, 2 source colour, 3 inverse source colour, 4 destination colour,
-// 5 inverse destination colour, 6 source alpha, 7 inverse source alpha,
-// 8 destination alpha, 9 inverse destination alpha, 10 source alpha saturate.
+// Blending and alpha test. Blend factors use the engine's numbering (BlendFactor), which the model
+// files store as plain numbers.
 class NiAlphaProperty : public NiProperty {
     NI_DECLARE_RTTI
 public:
+    enum BlendFactor {
+        BLEND_ONE = 0,
+        BLEND_ZERO = 1,
+        BLEND_SRC_COLOR = 2,
+        BLEND_INV_SRC_COLOR = 3,
+        BLEND_DEST_COLOR = 4,
+        BLEND_INV_DEST_COLOR = 5,
+        BLEND_SRC_ALPHA = 6,
+        BLEND_INV_SRC_ALPHA = 7,
+        BLEND_DEST_ALPHA = 8,
+        BLEND_INV_DEST_ALPHA = 9,
+        BLEND_SRC_ALPHA_SATURATE = 10,
+    };
     Type GetType() const override { return ALPHA; }
     RefPtr<NiProperty> Clone() const override { return new NiAlphaProperty(*this); }
     bool blending = false;
-    int srcFactor = 6;
-    int destFactor = 7;
+    int srcFactor = BLEND_SRC_ALPHA;
+    int destFactor = BLEND_INV_SRC_ALPHA;
     bool alphaTest = false;
     // Alpha test function: 0 always, 1 less, 2 equal, 3 less-equal, 4 greater, 5 not-equal, 6 greater-equal, 7 never.
     int testFunction = 4;

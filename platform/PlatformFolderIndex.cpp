@@ -78,7 +78,7 @@ bool PlatformFolderIndex::ResolveFolder(const std::string& folder, std::string* 
     std::string out;
     size_t pos = 0;
     if (!folder.empty() && folder[0] == '/') {
-        out = "/";
+        out.assign(1, '/');
         pos = 1;
     }
     while (pos < folder.size()) {

@@ -86,15 +86,15 @@ int32_t Draw() { return gRandom.Next(); }
 void FillDefaultSeason(PlayerRecord& p) {
     int32_t* game = p.mGameCounters;
     const int32_t atBats = Draw() % 50 + 30;
-    const int32_t figureRange = int32_t(std::trunc(p.mSkills[2] * 336.0f));
+    const int32_t figureRange = int32_t(std::trunc(p.mSkills[PlayerRecord::SKILL_CONTACT] * 336.0f));
     const int32_t figure = (figureRange > 0 ? Draw() % figureRange : 0) + 189;
     const int32_t hits = int32_t(std::trunc(float(figure) * 0.001f * float(atBats)));
     game[COUNTER_AT_BATS] = atBats;
     game[COUNTER_HITS] = hits;
-    game[COUNTER_RBI] = int32_t(std::trunc(p.mSkills[1] * float(hits) * 0.5f));
+    game[COUNTER_RBI] = int32_t(std::trunc(p.mSkills[PlayerRecord::SKILL_POWER] * float(hits) * 0.5f));
     game[COUNTER_RUNS] = (hits / 2 > 0) ? Draw() % (hits / 2) : 0;
     game[COUNTER_SPARE] = Draw() % 25;
-    const int32_t homeRunRange = int32_t(std::trunc(p.mSkills[1] * float(hits) * 0.4f));
+    const int32_t homeRunRange = int32_t(std::trunc(p.mSkills[PlayerRecord::SKILL_POWER] * float(hits) * 0.4f));
     game[COUNTER_HOME_RUNS] = homeRunRange != 0 ? Draw() % homeRunRange : 0;
     p.AddGameStatsToSeason();
     p.ResetGameStats();

@@ -30,6 +30,14 @@ class PlayerRecord : public NiObject {
     NI_DECLARE_RTTI
 public:
     static constexpr int kSkillCount = 7;
+    // The skills the play reads, by index into mSkills; skills 3 and 4 are read by nothing.
+    enum Skill {
+        SKILL_THROW = 0,    // throw speed
+        SKILL_POWER = 1,    // the power of a hit and the derby target
+        SKILL_CONTACT = 2,  // timing at the plate and judging a pitch
+        SKILL_SPEED = 5,    // run speed
+        SKILL_CONTROL = 6,  // the pitcher's aim
+    };
     static constexpr size_t kNameSize = 32;
     static constexpr size_t kBinarySize = 141;
 

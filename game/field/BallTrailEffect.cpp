@@ -22,8 +22,8 @@ constexpr float GONE = 0.05f;
 BallTrailEffect::BallTrailEffect() {
     RefPtr<NiAlphaProperty> alpha = new NiAlphaProperty;
     alpha->blending = true;
-    alpha->srcFactor = 6;
-    alpha->destFactor = 7;
+    alpha->srcFactor = NiAlphaProperty::BLEND_SRC_ALPHA;
+    alpha->destFactor = NiAlphaProperty::BLEND_INV_SRC_ALPHA;
     AttachProperty(alpha);
     RefPtr<NiZBufferProperty> depth = new NiZBufferProperty;
     depth->test = false;

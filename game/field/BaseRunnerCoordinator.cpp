@@ -5,7 +5,7 @@
 #include "game/field/PlayerCharacter.h"
 #include "game/field/PlayerRole.h"
 #include "game/field/TeamSquad.h"
-#include "game/match/PlayManager.h"
+#include "game/field/FieldPlayManager.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 class qvtRevarazaScene;
 class SoundEffectBank;
-class ShadowManager;
+class FieldShadows;
 
 struct GameServices {
     qvtRevarazaScene* scene = nullptr;
     SoundEffectBank* soundEffects = nullptr;
-    ShadowManager* shadows = nullptr;
+    FieldShadows* shadows = nullptr;
     // The renderer's texture filtering (0-2), copied from the Interpolation option.
     int textureFilterMode = 2;
 };

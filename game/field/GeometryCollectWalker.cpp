@@ -1,10 +1,10 @@
 #include "game/field/GeometryCollectWalker.h"
 
 #include "game/field/GameServices.h"
-#include "game/match/ShadowManager.h"
+#include "game/field/FieldShadows.h"
 #include "platform/NiGeometry.h"
 
-GeometryCollectWalker::GeometryCollectWalker(ShadowManager* shadows)
+GeometryCollectWalker::GeometryCollectWalker(FieldShadows* shadows)
     : mShadows(shadows ? shadows : gGameServices.shadows) {}
 
 bool GeometryCollectWalker::Visit(NiObject* object) {

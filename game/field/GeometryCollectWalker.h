@@ -4,14 +4,14 @@
 
 #include "framework/nixGraphWalker.h"
 
-class ShadowManager;
+class FieldShadows;
 
 class GeometryCollectWalker : public nixGraphWalker {
 public:
     // The shadow manager the objects go to; by default the current game's.
-    explicit GeometryCollectWalker(ShadowManager* shadows = nullptr);
+    explicit GeometryCollectWalker(FieldShadows* shadows = nullptr);
     bool Visit(NiObject* object) override;
 
 private:
-    ShadowManager* mShadows;
+    FieldShadows* mShadows;
 };

@@ -9,7 +9,7 @@
 #include "game/field/FieldServices.h"
 #include "game/field/PlayerCharacter.h"
 #include "game/field/TeamSquad.h"
-#include "game/match/PlayManager.h"
+#include "game/field/FieldPlayManager.h"
 
 MatchState::MatchState() { AddInningRecord(1); }
 

@@ -20,7 +20,7 @@
 #include "platform/NiObject.h"
 
 class BallNode;
-class PlayManager;
+class FieldPlayManager;
 class PlayerCharacter;
 class TeamSquad;
 
@@ -189,7 +189,7 @@ public:
     float mHitSpeed = 0.0f;
     float mThrowArrivalTime = 0.0f;
     int32_t mHitZone = 0;
-    PlayManager* mPlayManager = nullptr;
+    FieldPlayManager* mPlayManager = nullptr;
     float mPitchReleaseTime = -1.0f;
     float mPitchTime = 0.0f;
     float mPitchDepth = 0.0f;

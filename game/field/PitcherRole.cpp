@@ -10,7 +10,7 @@
 #include "game/field/MatchState.h"
 #include "game/field/PlayerCharacter.h"
 #include "game/field/PlayerRoleSquad.h"
-#include "game/match/PlayManager.h"
+#include "game/field/FieldPlayManager.h"
 
 const Vec3 PitcherRole::PITCH_TARGETS[9] = {
     {0.0f, 0.0f, 0.0381f},     {-0.2286f, 0.0f, 0.0889f}, {-0.127f, 0.0f, -0.2667f},
@@ -22,7 +22,7 @@ namespace {
 
 bool InDerby(MatchState* match) {
     const int32_t mode = match && match->mPlayManager ? match->mPlayManager->GetPlayMode() : 0;
-    return mode == 4 || mode == 5;
+    return FieldPlayManager::IsDerby(mode);
 }
 
 PlayerRole* FieldingOf(PlayerCharacter* figure) { return figure ? figure->GetFieldingRole() : nullptr; }
@@ -89,7 +89,7 @@ PitcherRole::PitchTarget PitcherRole::ComputePitchTarget(MatchState* match, Play
     if (!InDerby(match)) {
         const float r = static_cast<float>(gRandom.Next() % 100) * 0.01f;
         PlayerRecord* record = figure ? figure->GetRecord() : nullptr;
-        const float skill6 = record ? record->mSkills[6] : 0.0f;
+        const float skill6 = record ? record->mSkills[PlayerRecord::SKILL_CONTROL] : 0.0f;
         if (skill6 < r) e = 2.0f * (r - skill6);
     }
     const float sign1 = gRandom.Next() % 2 == 0 ? -1.0f : 1.0f;

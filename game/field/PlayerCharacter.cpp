@@ -17,7 +17,7 @@
 #include "game/field/PlayerRoleSquad.h"
 #include "game/field/TextureSwapWalker.h"
 #include "game/field/qvtRevarazaScene.h"
-#include "game/match/PlayManager.h"
+#include "game/field/FieldPlayManager.h"
 
 NI_IMPLEMENT_RTTI(PlayerCharacter, PlayerModel)
 
@@ -223,8 +223,8 @@ float PlayerCharacter::LevelFactor(int32_t level, bool humanControlled) {
 
 void PlayerCharacter::ComputeAbilities() {
     const float factor = LevelFactor(mLevel, mHumanControlled);
-    const float throwSkill = mRecord ? mRecord->mSkills[0] : 0.0f;
-    const float speedSkill = mRecord ? mRecord->mSkills[5] : 0.0f;
+    const float throwSkill = mRecord ? mRecord->mSkills[PlayerRecord::SKILL_THROW] : 0.0f;
+    const float speedSkill = mRecord ? mRecord->mSkills[PlayerRecord::SKILL_SPEED] : 0.0f;
     mThrowSpeed = factor * throwSkill * 8.9408f + 22.352f;
     float fast = 0, slow = 0, scale = 0;
     GetRunSpeedAndScale(&fast, &scale);
@@ -740,8 +740,8 @@ bool PlayerCharacter::ComputeContact(float t, MatchState* match, PlayerCharacter
     const Vec3 dd = h - b;
     if (!(dd.z >= -0.3f && dd.z <= 1.0f)) return false;
     PlayerRecord* record = batter->GetRecord();
-    const float skill1 = record ? record->mSkills[1] : 0.0f;
-    const float skill2 = record ? record->mSkills[2] : 0.0f;
+    const float skill1 = record ? record->mSkills[PlayerRecord::SKILL_POWER] : 0.0f;
+    const float skill2 = record ? record->mSkills[PlayerRecord::SKILL_CONTACT] : 0.0f;
     const float u = std::fabs(d + 0.13f) / 0.17f;
     const float P = (2.0f * u - 1.0f) * (1.0f - skill2);
     float A = static_cast<float>(gRandom.Next() % 50 - 5);
@@ -759,7 +759,7 @@ bool PlayerCharacter::ComputeContact(float t, MatchState* match, PlayerCharacter
     float p = 0.0f;
     if (batter->mRoleSquad || batter->mSquad) {
         const int32_t mode = match->mPlayManager ? match->mPlayManager->GetPlayMode() : 0;
-        p = skill1 * ((mode == 4 || mode == 5) ? 0.7f : 0.4f);
+        p = skill1 * (FieldPlayManager::IsDerby(mode) ? 0.7f : 0.4f);
     }
     const int r = gRandom.Next() % 100;
     float v, speed;

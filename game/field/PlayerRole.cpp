@@ -11,7 +11,7 @@
 #include "game/field/MatchState.h"
 #include "game/field/PlayerCharacter.h"
 #include "game/field/PlayerRoleSquad.h"
-#include "game/match/PlayManager.h"
+#include "game/field/FieldPlayManager.h"
 
 const int32_t FieldActionTable[50][3] = {
     {68, -1, -1}, {70, 75, -1}, {68, -1, -1}, {69, 72, -1}, {74, 75, -1},   // 0-4

@@ -13,8 +13,8 @@
 #include "game/field/PitcherRole.h"
 #include "game/field/PlayerControls.h"
 #include "game/field/qvtRevarazaScene.h"
-#include "game/match/PlayManager.h"
-#include "game/match/ShadowManager.h"
+#include "game/field/FieldPlayManager.h"
+#include "game/field/FieldShadows.h"
 
 NI_IMPLEMENT_RTTI(TeamSquad, NiObject)
 
@@ -100,7 +100,7 @@ bool TeamSquad::CreateRoles() {
     return true;
 }
 
-int32_t TeamSquad::Init(RefPtr<TeamRecord> team, uint8_t computer, int32_t player, PlayManager* manager,
+int32_t TeamSquad::Init(RefPtr<TeamRecord> team, uint8_t computer, int32_t player, FieldPlayManager* manager,
                         int32_t level, ProgressCallback progress, void* context, float amount) {
     mTeam = team;
     mPlayManager = manager;
@@ -151,7 +151,7 @@ int32_t TeamSquad::Init(RefPtr<TeamRecord> team, uint8_t computer, int32_t playe
     return result;
 }
 
-int32_t TeamSquad::InitDerby(RefPtr<TeamRecord> team, uint8_t computer, int32_t player, PlayManager* manager,
+int32_t TeamSquad::InitDerby(RefPtr<TeamRecord> team, uint8_t computer, int32_t player, FieldPlayManager* manager,
                              int32_t batterIndex, int32_t level, ProgressCallback progress, void* context,
                              float amount) {
     mTeam = team;

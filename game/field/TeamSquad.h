@@ -16,7 +16,7 @@
 
 class BaseRunnerCoordinator;
 class MatchState;
-class PlayManager;
+class FieldPlayManager;
 class PlayerControls;
 
 class TeamSquad : public NiObject, public RoleSquad {
@@ -41,10 +41,10 @@ public:
 
     // A regular game's squad. 0, -1 when a figure cannot be made, or the figure's own failure. The
     // batting order is shuffled in every case.
-    int32_t Init(RefPtr<TeamRecord> team, uint8_t computer, int32_t player, PlayManager* manager, int32_t level,
+    int32_t Init(RefPtr<TeamRecord> team, uint8_t computer, int32_t player, FieldPlayManager* manager, int32_t level,
                  ProgressCallback progress = nullptr, void* context = nullptr, float amount = 0.0f);
     // The derby's one-batter squad: the record at batterIndex as figure 0; order 0-9.
-    int32_t InitDerby(RefPtr<TeamRecord> team, uint8_t computer, int32_t player, PlayManager* manager,
+    int32_t InitDerby(RefPtr<TeamRecord> team, uint8_t computer, int32_t player, FieldPlayManager* manager,
                       int32_t batterIndex, int32_t level, ProgressCallback progress = nullptr,
                       void* context = nullptr, float amount = 0.0f);
     void Shutdown();
@@ -122,7 +122,7 @@ public:
     PlayerRole* GetFieldingRole(int32_t i) const { return i >= 0 && i < PLAYERS ? mFieldingRoles[i].Get() : nullptr; }
     PlayerRole* GetOffenseRole(int32_t i) const { return i >= 0 && i < PLAYERS ? mOffenseRoles[i].Get() : nullptr; }
     TeamRecord* GetTeam() const { return mTeam; }
-    PlayManager* GetPlayManager() const { return mPlayManager; }
+    FieldPlayManager* GetPlayManager() const { return mPlayManager; }
 
     // Written by the play manager and the runner orders.
     int32_t mSide = 0;  // 0 the home team, 1 the visiting team
@@ -148,7 +148,7 @@ private:
     uint8_t mComputerControlled = 0;
     int32_t mBatterIndex = -1;
     PlayerControls* mControls = nullptr;
-    PlayManager* mPlayManager = nullptr;
+    FieldPlayManager* mPlayManager = nullptr;
     int32_t mActiveIndex = -1;
     BaseRunnerCoordinator* mRunnerCoordinator = nullptr;
     uint8_t mAtBench = 0;

@@ -49,8 +49,8 @@ bool qvtRevarazaScene::Init() {
     NiNode::AttachChild(mLayers[2]);
     RefPtr<NiAlphaProperty> alpha = new (std::nothrow) NiAlphaProperty;
     if (!alpha) return false;
-    alpha->srcFactor = 6;
-    alpha->destFactor = 7;
+    alpha->srcFactor = NiAlphaProperty::BLEND_SRC_ALPHA;
+    alpha->destFactor = NiAlphaProperty::BLEND_INV_SRC_ALPHA;
     alpha->blending = true;
     alpha->alphaTest = true;
     mLayers[2]->AttachProperty(alpha);

@@ -3,20 +3,19 @@
 // The set-up reads the Shadows option but leaves shadows off whatever it says, so casters and
 // receivers handed in are not registered; the field and the figures still offer theirs.
 
-class NiAVObject;
-class NiTriBasedGeom;
+#include "game/field/FieldShadows.h"
 
-class ShadowManager {
+class ShadowManager : public FieldShadows {
 public:
-    virtual ~ShadowManager() = default;
+    ~ShadowManager() override = default;
     // Reads the Shadows option (its value is not used) and clears the enabled flag.
     void Setup();
     bool IsEnabled() const { return mEnabled; }
 
     // With shadows off: nothing.
-    virtual void AddCaster(NiAVObject* node);
+    void AddCaster(NiAVObject* node) override;
     // With shadows off: nothing. Always true.
-    virtual bool AddReceiver(NiTriBasedGeom* geometry);
+    bool AddReceiver(NiTriBasedGeom* geometry) override;
 
     int GetCasterCount() const { return mNextCasterId; }
     int GetReceiverCount() const { return mReceiverCount; }

@@ -122,8 +122,9 @@ TEST_F(nix3DSoundSetTest, MissingOrDamagedFilesLeaveTheChannelSilent) {
         EXPECT_FALSE(set->GetLoaded()) << name;
         EXPECT_NE(set->GetState(), NiA3dSource::PLAYING) << name;
         EXPECT_EQ(set->GetCurrentSound(), name);
-        if (std::string(name).find("cut") != std::string::npos)
+        if (std::string(name).find("cut") != std::string::npos) {
             EXPECT_NE(err.find("cut.wav"), std::string::npos) << err;
+        }
     }
 }
 
@@ -202,7 +203,9 @@ TEST_F(nix3DSoundSetTest, TheEndOfASoundIsReportedOnceToTheCallback) {
     gEnd = {};
     set->Play("Data\\Sounds\\blip.wav");
     set->OnIdle(0.0, 0.0);
-    if (set->GetState() == NiA3dSource::PLAYING) EXPECT_EQ(gEnd.calls, 0);
+    if (set->GetState() == NiA3dSource::PLAYING) {
+        EXPECT_EQ(gEnd.calls, 0);
+    }
     ASSERT_TRUE(WaitUntilStopped(*set));
     set->OnIdle(0.5, 0.5);
     EXPECT_EQ(gEnd.calls, 1);

@@ -58,7 +58,9 @@ TEST(nixRegistry, GetterResultTable) {
                 EXPECT_EQ(out, c.intOut);
                 EXPECT_EQ(Stored("V"), c.stored ? c.stored : "7");
             }
-            if (c.keyExists) EXPECT_EQ(Stored("Other"), "1");
+            if (c.keyExists) {
+                EXPECT_EQ(Stored("Other"), "1");
+            }
         }
     }
 }

@@ -84,8 +84,11 @@ TEST(nixShadowRenderer, ProjectsACasterOntoAReceiver) {
     EXPECT_GT(dark, 0);
     EXPECT_GT(light_, 0);
     // Directly below the ball (no displacement) stays lit.
-    for (size_t i = 0; i < verts.size(); ++i)
-        if ((verts[i] - Vec3(-0.25f, 0, 0)).Length() < 0.05f) EXPECT_EQ(Sample(shadows.GetShadowImage(), set[i]).r, 255);
+    for (size_t i = 0; i < verts.size(); ++i) {
+        if ((verts[i] - Vec3(-0.25f, 0, 0)).Length() < 0.05f) {
+            EXPECT_EQ(Sample(shadows.GetShadowImage(), set[i]).r, 255);
+        }
+    }
     // The receiver's own texture coordinates are untouched.
     EXPECT_EQ(ground->GetData()->uvs[1].x, 1.0f / 32);
 

@@ -186,7 +186,9 @@ TEST_F(Cam, ALargeTurnFollowsTheArcAtTheAngularSpeed) {
         float yaw = std::atan2(f.x, f.z);
         ASSERT_GE(yaw, lastYaw - 1e-5f);
         ASSERT_LE(yaw, 1.5707964f + 1e-4f);
-        if (!cam->IsAtWorldLookAtSlushPoint()) ASSERT_NEAR(yaw - lastYaw, 0.05f, 1e-3);
+        if (!cam->IsAtWorldLookAtSlushPoint()) {
+            ASSERT_NEAR(yaw - lastYaw, 0.05f, 1e-3);
+        }
         ASSERT_NEAR(cam->GetRotate().GetColumn(1).y, 1.0f, 1e-4);  // stays level
         lastYaw = yaw;
     }

@@ -82,8 +82,11 @@ TEST_F(TextButtonDraw, StatesAreCachedImagesInTheirColours) {
         EXPECT_TRUE(HasColor(image, nixTextButton::SHADOW_COLOR));
         EXPECT_FALSE(HasColor(image, nixTextButton::BACKGROUND_COLOR));
         EXPECT_TRUE(HasColor(image, 0));
-        for (const Case& other : cases)
-            if (other.color != c.color) EXPECT_FALSE(HasColor(image, other.color));
+        for (const Case& other : cases) {
+            if (other.color != c.color) {
+                EXPECT_FALSE(HasColor(image, other.color));
+            }
+        }
     }
     int blits = 0;
     for (const auto& call : mRenderer->GetCalls())

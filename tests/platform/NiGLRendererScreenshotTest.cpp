@@ -126,7 +126,9 @@ TEST(NiGLRendererScreenshotTest, GameLikeSceneMatchesTheReference) {
     GLTestWindow win;
     if (!win.Renderer()) GTEST_SKIP() << win.Why();
     std::vector<uint8_t> got = RenderPicture(win.Renderer());
-    if (std::getenv("REVARAZA_UPDATE_REFERENCES")) ASSERT_TRUE(WritePpm(kReference, got));
+    if (std::getenv("REVARAZA_UPDATE_REFERENCES")) {
+        ASSERT_TRUE(WritePpm(kReference, got));
+    }
 
     // Features that the picture must show, whatever the reference says.
     Rgb bg = {22, 79, 97};

@@ -86,7 +86,7 @@ TEST(NiImageReaderTest, DamagedPicturesAreRefused) {
     };
     struct Case { const char* what; const std::vector<uint8_t>* base; int format; std::function<void(std::vector<uint8_t>&)> damage; };
     std::vector<Case> cases = {
-        {"bmp truncated pixels", &bmp, NiImageReader::BMP, [](std::vector<uint8_t>& b) { b.resize(b.size() - 10); }},
+        {"bmp truncated pixels", &bmp, NiImageReader::BMP, [](std::vector<uint8_t>& b) { b.erase(b.end() - 10, b.end()); }},
         {"bmp truncated header", &bmp, NiImageReader::BMP, [](std::vector<uint8_t>& b) { b.resize(30); }},
         {"bmp wrong magic", &bmp, NiImageReader::BMP, [](std::vector<uint8_t>& b) { b[0] = 'X'; }},
         {"bmp pixel offset past end", &bmp, NiImageReader::BMP, set32(10, 1u << 30)},
@@ -96,12 +96,12 @@ TEST(NiImageReaderTest, DamagedPicturesAreRefused) {
         {"bmp zero width", &bmp, NiImageReader::BMP, set32(18, 0)},
         {"bmp 8-bit run-length", &bmp, NiImageReader::BMP, set32(30, 1)},
         {"bmp odd bit depth", &bmp, NiImageReader::BMP, set16(28, 7)},
-        {"tga truncated pixels", &tga, NiImageReader::TGA, [](std::vector<uint8_t>& b) { b.resize(b.size() - 1); }},
+        {"tga truncated pixels", &tga, NiImageReader::TGA, [](std::vector<uint8_t>& b) { b.erase(b.end() - 1, b.end()); }},
         {"tga truncated header", &tga, NiImageReader::TGA, [](std::vector<uint8_t>& b) { b.resize(10); }},
         {"tga absurd size", &tga, NiImageReader::TGA, set16(12, 60000)},
         {"tga id past end", &tga, NiImageReader::TGA, [](std::vector<uint8_t>& b) { b[0] = 255; }},
         {"tga unknown type", &tga, NiImageReader::TGA, [](std::vector<uint8_t>& b) { b[2] = 5; }},
-        {"tga rle truncated", &rle, NiImageReader::TGA, [](std::vector<uint8_t>& b) { b.resize(b.size() - 3); }},
+        {"tga rle truncated", &rle, NiImageReader::TGA, [](std::vector<uint8_t>& b) { b.erase(b.end() - 3, b.end()); }},
         {"tga read as bmp", &tga, NiImageReader::BMP, [](std::vector<uint8_t>&) {}},
         {"sgi format", &tga, NiImageReader::SGI, [](std::vector<uint8_t>&) {}},
     };

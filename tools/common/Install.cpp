@@ -4,7 +4,7 @@
 #include <string>
 
 #include "framework/nixRegistry.h"
-#include "shell/RevarazaApp.h"
+#include "game/data/GameSettings.h"
 
 std::filesystem::path DataFolder() {
     if (const char* dir = std::getenv("REVARAZA_DATA_DIR"); dir && *dir) return dir;
@@ -18,7 +18,7 @@ bool WriteInstallValues(const std::filesystem::path& folder) {
     std::filesystem::path full = std::filesystem::absolute(folder, ec);
     std::string path = (ec ? folder : full).lexically_normal().string();
     if (path.empty() || path.back() != '/') path += '/';
-    bool ok = RegSetString(RevarazaApp::REGISTRY_KEY, "InstPath", path.c_str());
-    ok = RegSetInt(RevarazaApp::REGISTRY_KEY, "InstallComplete", 1) && ok;
+    bool ok = RegSetString(GameSettings::GetRegistryKey(), "InstPath", path.c_str());
+    ok = RegSetInt(GameSettings::GetRegistryKey(), "InstallComplete", 1) && ok;
     return ok;
 }

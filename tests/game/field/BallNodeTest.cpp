@@ -342,7 +342,9 @@ TEST(StadiumGroundTest, RewritesTheFactorsByDistanceSpeedAndDraw) {
         EXPECT_FLOAT_EQ(copy.spinFactor, c.spin) << c.distance;
         float vertical = c.livelyScale > 0.0f ? 1.0f + float(second) * 0.01f * c.livelyScale : c.vertical;
         EXPECT_FLOAT_EQ(copy.vertical, vertical) << c.distance << " " << c.speed;
-        if (c.distance * c.distance > StadiumGround::DEAD_STOP_SQUARED) EXPECT_EQ(gRandom.GetState(), before);
+        if (c.distance * c.distance > StadiumGround::DEAD_STOP_SQUARED) {
+            EXPECT_EQ(gRandom.GetState(), before);
+        }
         body->SetObject(nullptr);
     }
 }

@@ -809,8 +809,11 @@ TEST_F(HumanSquadTest, ArrowsSteerTheActiveFielderOnlyAndTheReleaseStopsHim) {
     PlayerCharacter* steered = squad->GetCharacter(6);
     EXPECT_EQ(steered->GetDirectionBits(), 6u);
     EXPECT_EQ(steered->IsDirectionHeld(), 1);
-    for (int i = 0; i < 10; ++i)
-        if (i != 6) EXPECT_EQ(squad->GetCharacter(i)->GetDirectionBits(), 0u) << i;
+    for (int i = 0; i < 10; ++i) {
+        if (i != 6) {
+            EXPECT_EQ(squad->GetCharacter(i)->GetDirectionBits(), 0u) << i;
+        }
+    }
     PushKey(SDL_SCANCODE_UP, false);
     PushKey(SDL_SCANCODE_LEFT, false);
     Frame();

@@ -20,7 +20,15 @@ public:
     uint32_t revision = 1;
     void MarkChanged() { ++revision; }
     size_t GetTriangleCount() const { return triangles.size() / 3; }
+    // The bound of the vertices, kept until the revision or the vertex array moves (every frame
+    // asks it of every shape of every figure).
     NiBound ComputeBound() const;
+
+private:
+    mutable NiBound mBound;
+    mutable uint32_t mBoundRevision = 0;
+    mutable const Vec3* mBoundVertices = nullptr;
+    mutable size_t mBoundCount = 0;
 };
 
 // Every triangle-based geometry kind (shapes, strips, level-of-detail meshes) derives from this.

@@ -30,7 +30,13 @@ NI_IMPLEMENT_RTTI(NiRenderer, NiObject)
 // ---- Geometry
 
 NiBound NiTriShapeData::ComputeBound() const {
+    if (mBoundRevision == revision && mBoundVertices == vertices.data() && mBoundCount == vertices.size())
+        return mBound;
     NiBound b;
+    mBoundRevision = revision;
+    mBoundVertices = vertices.data();
+    mBoundCount = vertices.size();
+    mBound = b;
     if (vertices.empty()) return b;
     Vec3 lo = vertices[0], hi = vertices[0];
     for (const Vec3& v : vertices) {
@@ -39,6 +45,7 @@ NiBound NiTriShapeData::ComputeBound() const {
     }
     b.center = (lo + hi) * 0.5f;
     for (const Vec3& v : vertices) b.radius = std::max(b.radius, (v - b.center).Length());
+    mBound = b;
     return b;
 }
 

@@ -90,7 +90,8 @@ void PlatformDC::ExtTextOut(int x, int y, bool opaque, bool clip, const Platform
     int horizontal = mAlign & 6;
     if (horizontal == ALIGN_CENTER) x -= w / 2;
     else if (horizontal == ALIGN_RIGHT) x -= w;
-    int top = (mAlign & ALIGN_BASELINE) == ALIGN_BASELINE ? y - mFont->GetAscent() : y;
+    int vertical = mAlign & ALIGN_BASELINE;
+    int top = vertical == ALIGN_BASELINE ? y - mFont->GetAscent() : (vertical == ALIGN_BOTTOM ? y - h : y);
     if (mBkMode == OPAQUE) FillRect(Intersect(bounds, {x, top, x + w, top + h}), mBkColor);
     DrawLine(x, top + mFont->GetAscent(), text, length, bounds, 0);
 }

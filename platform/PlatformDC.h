@@ -22,7 +22,7 @@ class PlatformDC {
 public:
     enum BkMode { TRANSPARENT = 1, OPAQUE = 2 };
     // Text alignment: horizontal part and vertical part combined.
-    enum TextAlign { ALIGN_LEFT = 0, ALIGN_RIGHT = 2, ALIGN_CENTER = 6, ALIGN_TOP = 0, ALIGN_BASELINE = 24 };
+    enum TextAlign { ALIGN_LEFT = 0, ALIGN_RIGHT = 2, ALIGN_CENTER = 6, ALIGN_TOP = 0, ALIGN_BOTTOM = 8, ALIGN_BASELINE = 24 };
     // DrawText flags.
     enum DrawFlags {
         DT_LEFT = 0x0, DT_CENTER = 0x1, DT_RIGHT = 0x2, DT_VCENTER = 0x4, DT_BOTTOM = 0x8,

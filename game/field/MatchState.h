@@ -219,6 +219,11 @@ public:
     float mTime = 0.0f;
     uint8_t mSaved = 0;
     uint8_t mPitchAllowed = 1;
+    // Not in the saved block: the umpire's own notes of the play.
+    uint8_t mNoContact = 0;
+    float mHomeRunDistance = 0.0f;
+    float mActiveDistance = 0.0f;  // the steered fielder's distance to the ball
+    int32_t mSideBatted = 0;       // the side that batted in the half inning just ended
 
 private:
     InningRuns* Entry(int32_t inning);

@@ -323,6 +323,15 @@ void PlayerCharacter::ShowBatterModel(uint8_t flag) {
     if (mBatterModel) mBatterModel->SetAppCulled(!flag);
     if (mFielderModel) mFielderModel->SetAppCulled(flag != 0);
     SetAppCulled(false);
+    Refresh(this);
+}
+
+void PlayerCharacter::Update(float time) {
+    UpdateLocal(time);
+    UpdateWorldTransform();
+    for (auto& child : mChildren)
+        if (!(child->GetAppCulled() && (child == mBatterModel || child == mFielderModel))) child->Update(time);
+    UpdateWorldBound();
 }
 
 void PlayerCharacter::ShowBat(uint8_t hidden) {

@@ -100,6 +100,9 @@ public:
 
     // ---- per frame and play
     bool Update(float t, float dt, MatchState* match);
+    // The node's refresh: the hidden one of the two models is left as it is and refreshed when it
+    // is shown again, which halves the work of every figure's frame.
+    void Update(float time) override;
     void NewPlay(int32_t phase, float t, MatchState* match);
     void ResetFieldingPose();
     void SetSequenceId(int32_t id) { uGestureMgr::SetSequenceId(id); }

@@ -52,6 +52,8 @@ public:
     uint8_t IsComputerControlled() const { return mComputerControlled; }
 
     void Update(float t, float dt, MatchState* match);
+    // The game begins; the figures need no word of it.
+    void NotifyPlayers() {}
 
     // ---- turns of the game
     void SetBatting(uint8_t flag, MatchState* match);

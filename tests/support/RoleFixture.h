@@ -13,7 +13,7 @@
 #include "framework/nixTextureCache.h"
 #include "game/field/PlayerCharacter.h"
 #include "game/field/PlayerRoleSquad.h"
-#include "game/match/PlayManager.h"
+#include "game/match/play/PlayManager.h"
 #include "tests/support/FakeDataFiles.h"
 #include "tests/support/PlayerDataFixture.h"
 

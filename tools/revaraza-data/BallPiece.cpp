@@ -182,16 +182,7 @@ namespace {
 class BallPiece : public DataPiece {
 public:
     const char* GetName() const override { return "ball"; }
-    bool Write(const DataContext& context) override {
-        for (const auto& [path, bytes] : BallData::Files()) {
-            if (bytes.empty()) {
-                std::fprintf(stderr, "ball piece: nothing to write for %s\n", path.c_str());
-                return false;
-            }
-            if (!context.WriteFile(path, bytes)) return false;
-        }
-        return true;
-    }
+    bool Write(const DataContext& context) override { return context.WriteFiles("ball", BallData::Files()); }
 };
 
 }  // namespace

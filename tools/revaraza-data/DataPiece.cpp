@@ -21,6 +21,18 @@ bool DataContext::WriteFile(const std::string& relativePath, const std::vector<u
     return true;
 }
 
+bool DataContext::WriteFiles(const char* pieceName,
+                             const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files) const {
+    for (const auto& [path, bytes] : files) {
+        if (bytes.empty()) {
+            std::fprintf(stderr, "%s piece: nothing to write for %s\n", pieceName, path.c_str());
+            return false;
+        }
+        if (!WriteFile(path, bytes)) return false;
+    }
+    return true;
+}
+
 bool DataContext::WriteText(const std::string& relativePath, const std::string& text) const {
     return WriteFile(relativePath, std::vector<uint8_t>(text.begin(), text.end()));
 }

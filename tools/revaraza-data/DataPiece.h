@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct DataContext {
@@ -15,6 +16,8 @@ struct DataContext {
     // Answers false and reports on standard error when the write fails.
     bool WriteFile(const std::string& relativePath, const std::vector<uint8_t>& bytes) const;
     bool WriteText(const std::string& relativePath, const std::string& text) const;
+    // Writes every (relative path, bytes) pair; an empty file is refused as the piece's fault.
+    bool WriteFiles(const char* pieceName, const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files) const;
 };
 
 class DataPiece {

@@ -11,7 +11,7 @@
 #include "game/field/BallTrailEffect.h"
 #include "game/field/LandingMarker.h"
 #include "game/field/MatchState.h"
-#include "game/match/PlayManager.h"
+#include "game/match/play/PlayManager.h"
 #include "game/match/StadiumGround.h"
 #include "tests/support/FieldFixture.h"
 

@@ -8,7 +8,7 @@
 
 #include "game/field/BallNode.h"
 #include "game/field/MatchState.h"
-#include "game/match/PlayManager.h"
+#include "game/match/play/PlayManager.h"
 
 namespace {
 

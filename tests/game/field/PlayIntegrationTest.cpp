@@ -20,7 +20,7 @@
 #include "game/field/MatchState.h"
 #include "game/field/OffenseRole.h"
 #include "game/field/TeamSquad.h"
-#include "game/match/PlayManager.h"
+#include "game/match/play/PlayManager.h"
 #include "game/match/StadiumGround.h"
 #include "tests/support/FakeDataFiles.h"
 #include "tests/support/PhysicsFixtures.h"

@@ -14,7 +14,7 @@
 #include "game/field/BaseRunnerCoordinator.h"
 #include "game/field/MatchState.h"
 #include "game/field/PlayerControls.h"
-#include "game/match/PlayManager.h"
+#include "game/match/play/PlayManager.h"
 #include "tests/support/PlayerDataFixture.h"
 
 namespace {

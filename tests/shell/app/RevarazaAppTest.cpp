@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "framework/nixSimpleWindow.h"
-#include "shell/RevarazaApp.h"
+#include "shell/app/RevarazaApp.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/PlatformLock.h"
-#include "shell/RevarazaApp.h"
+#include "shell/app/RevarazaApp.h"
 
 int main(int argc, char** argv) {
     PlatformLock instance;
@@ -18,7 +18,11 @@ int main(int argc, char** argv) {
     int exitCode = 1;  // a start-up that does not reach the loop is a failure
     {
         RevarazaApp app(commandLine.c_str());
-        if (app.Init()) exitCode = app.Run();
+        if (app.Init()) {
+            exitCode = app.Run();
+            // The loop's result is only an exit code when a quit message ended it.
+            if (app.IsEndRequested()) exitCode = 0;
+        }
     }
     instance.Release();
     return exitCode;

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "framework/nixRegistry.h"
+#include "tests/support/FileText.h"
 #include "tests/support/ScratchSettings.h"
 #include "tools/common/Install.h"
 
@@ -61,16 +62,7 @@ int WaitFor(pid_t pid, int seconds) {
     return -1;
 }
 
-std::string ReadAll(const std::string& path) {
-    std::string text;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-        std::fclose(f);
-    }
-    return text;
-}
+std::string ReadAll(const std::string& path) { return ReadFileText(path); }
 
 bool WindowListed(const std::string& title) {
     FILE* p = popen("xwininfo -root -tree 2>/dev/null", "r");
@@ -197,4 +189,19 @@ TEST_F(RevarazaProgram, FirstStartWritesTheTeamFileIntoTheInstallFolder) {
     EXPECT_EQ(status, 0) << ReadAll(c.errPath);
     ASSERT_TRUE(std::filesystem::exists(teamFile)) << ReadAll(c.errPath);
     EXPECT_EQ(std::filesystem::file_size(teamFile), 200936u);
+}
+
+TEST_F(RevarazaProgram, WithoutASoundDeviceItSaysSoAndEnds) {
+    Install(scratch);
+    const char* old = std::getenv("ALSOFT_DRIVERS");
+    const std::string saved = old ? old : "";
+    ::setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+    Child c = Start(scratch);
+    if (old) ::setenv("ALSOFT_DRIVERS", saved.c_str(), 1);
+    else ::unsetenv("ALSOFT_DRIVERS");
+    int status = WaitFor(c.pid, 60);
+    if (status < 0) kill(c.pid, SIGKILL), waitpid(c.pid, nullptr, 0);
+    std::string err = ReadAll(c.errPath);
+    EXPECT_GT(status, 0) << "the game cannot be played without sound: start-up ends";
+    EXPECT_NE(err.find("Error starting sound system."), std::string::npos) << err;
 }

@@ -1,0 +1,128 @@
+#pragma once
+// The game the player started: a single game, a tournament or a Home Run Derby. It owns what a
+// match needs besides the scene (the play managers, the announcer, the sponsor spots), holds the 32
+// team slots, advances the match once a frame for the game window, commits the players' statistics
+// once a game is over and writes the team file.
+
+#include <cstdint>
+#include <memory>
+
+#include "game/data/TeamRecord.h"
+#include "platform/NiObject.h"
+
+class Announcer;
+class PlayListener;
+class PlayManager;
+class SponsorSpotPlayer;
+class TeamDatabase;
+
+enum GameType : uint32_t {
+    GAME_HUMAN_HUMAN = 0,
+    GAME_HUMAN_COMPUTER = 1,
+    GAME_COMPUTER_COMPUTER = 2,
+    GAME_COMPUTER_HUMAN = 3,
+    GAME_TOURNAMENT = 4,
+    GAME_DERBY_BOTH = 5,
+    GAME_DERBY_TARGET = 6,
+};
+
+// The time the play manager runs on: written only by GameSession::Update, never moved back.
+extern float MatchClock;
+
+class GameSession : public NiObject {
+    NI_DECLARE_RTTI
+public:
+    static constexpr int TEAM_SLOTS = 32;
+    static constexpr int PLAY_MANAGERS = 4;
+    static constexpr float FIXED_STEP = 0.05f;
+
+    using ProgressCallback = void (*)(float increment, void* data);
+
+    // Reads the PinValue setting once.
+    GameSession();
+    ~GameSession() override;
+
+    // The team list that statistics are committed to and the file written after a game.
+    void SetTeamDatabase(TeamDatabase* database) { mTeamDatabase = database; }
+
+    // Game types 0-4. 0, -1, or the play manager's own non-zero set-up result; a start that fails
+    // releases everything it built.
+    int32_t StartGame(uint32_t type, RefPtr<TeamRecord>* slots, int32_t field, int32_t level,
+                      ProgressCallback progress = nullptr, void* data = nullptr);
+    // Game types 5-6: two teams and their chosen batters, element 0 and 1 in the play manager's side
+    // order; k is forwarded unchanged; outs choice 0, 1, 2 for 10, 15, 20 outs.
+    int32_t StartDerby(uint32_t type, RefPtr<TeamRecord>* teams, const int32_t* batters, int32_t k,
+                       int32_t outsChoice, ProgressCallback progress = nullptr, void* data = nullptr);
+
+    // One frame of the match: t the frame time since the loop began, dt the frame step.
+    void Update(float t, float dt);
+    void Pause();
+    void Resume();
+
+    // The play manager's banners and panels go to the listener (the game window).
+    void SetListener(PlayListener* listener);
+
+    // Adds the game's counters of both teams of the game on screen to their seasons in the team
+    // list, once per game: a second call does nothing.
+    void CommitGameStats();
+    void CommitTeamStats(TeamRecord* team);
+    void ClearGameStats();
+    // Clears the game's counters and, except after a derby, writes the team file. False when the
+    // file could not be written (the caller tells the player).
+    bool FinishGame();
+    // Whether this game's statistics are in the team list: then the team file must be written
+    // whichever way the game is left.
+    bool AreStatsCommitted() const { return mStatsCommitted; }
+
+    void ReleasePlayManagers();
+    // Takes down everything the start built; a second call finds nothing left.
+    void Shutdown();
+
+    PlayManager* GetPlayManager() const { return mPlayManagers[0].get(); }
+    Announcer* GetAnnouncer() const { return mAnnouncer.get(); }
+    // The side whose squad the computer plays lost while the other is a person's.
+    bool HumanTeamLost() const;
+    // The full name of the derby leader's batter; "" on equal runs.
+    void GetLeaderName(char* buffer, size_t size) const;
+    // The picture over the scoreboard for this kind of game.
+    const char* GetModeBitmap() const;
+
+    bool IsSponsorSpotPlaying() const;
+    void PlaySponsorSpot();
+    void StopSponsorSpot();
+
+    bool IsDerby() const { return mDerby != 0; }
+    bool IsFixedStep() const { return mFixedStepFlag != 0; }
+    uint32_t GetGameType() const { return mGameType; }
+    int32_t GetLevelOrRound() const { return mLevelOrRound; }
+    int32_t GetFieldChoice() const { return mFieldChoice; }
+    int32_t GetTournamentPosition() const { return mTournamentPosition; }
+    int32_t GetTournamentLevel() const { return mTournamentPosition >= 0 ? mTournamentPosition / 3 : 0; }
+    int32_t GetTournamentRound() const { return mTournamentPosition >= 0 ? mTournamentPosition % 3 : 0; }
+    TeamRecord* GetTeamSlot(int i) const { return i >= 0 && i < TEAM_SLOTS ? mTeamSlots[i].Get() : nullptr; }
+    bool IsPaused() const { return mPaused; }
+
+private:
+    int32_t BuildGame(uint32_t type, RefPtr<TeamRecord>* slots, int32_t field, int32_t level,
+                      ProgressCallback progress, void* data);
+    int32_t BuildDerby(uint32_t type, RefPtr<TeamRecord>* teams, const int32_t* batters, int32_t k,
+                       int32_t outsChoice, ProgressCallback progress, void* data);
+    // The parts both starts share: the announcer and the sponsor spots. False at the first failure.
+    bool CreatePresentation(ProgressCallback progress, void* data);
+
+    int32_t mTournamentPosition = -1;
+    std::unique_ptr<PlayManager> mPlayManagers[PLAY_MANAGERS];
+    RefPtr<TeamRecord> mTeamSlots[TEAM_SLOTS];
+    uint8_t mDerby = 0;
+    uint8_t mFixedStepFlag = 0;
+    std::unique_ptr<Announcer> mAnnouncer;
+    std::unique_ptr<SponsorSpotPlayer> mSponsorSpots;
+    int32_t mLevelOrRound = 0;
+    int32_t mFieldChoice = 0;
+    uint32_t mGameType = 0;
+    float mFixedStep = FIXED_STEP;
+    bool mStatsCommitted = false;
+    bool mPaused = false;
+    PlayListener* mListener = nullptr;
+    TeamDatabase* mTeamDatabase = nullptr;
+};

@@ -1,0 +1,419 @@
+#include "shell/app/RevarazaApp.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "framework/nixAVIObject.h"
+#include "framework/nixCutout.h"
+#include "framework/nixDebugText.h"
+#include "framework/nixInstallSettings.h"
+#include "framework/nixRegistry.h"
+#include "framework/nixSimpleWindow.h"
+#include "framework/nixTextureCache.h"
+#include "framework/uDBLoader.h"
+#include "game/data/SoundEffectBank.h"
+#include "game/field/FieldServices.h"
+#include "game/field/GameServices.h"
+#include "game/field/qvtRevarazaScene.h"
+#include "game/match/ShadowManager.h"
+#include "game/match/session/GameSession.h"
+#include "platform/NiA3dListener.h"
+#include "platform/NiA3dSoundSystem.h"
+#include "platform/PlatformMessageBox.h"
+#include "platform/PlatformProcess.h"
+#include "platform/PlatformWindow.h"
+#include "shell/app/ScreenTable.h"
+
+RevarazaApp* gRevarazaApp = nullptr;
+
+RevarazaApp::RevarazaApp(const char* commandLine, int showCommand) : nixBaseApp(commandLine, showCommand) {
+    gRevarazaApp = this;
+}
+
+RevarazaApp::~RevarazaApp() {
+    // Nothing is saved at exit: every change was saved when it was made.
+    mClickSounds = nullptr;
+    mMenuMusic = nullptr;
+    mTextCaret = nullptr;
+    mArrowCursor = nullptr;
+    mLoadingImage = nullptr;
+    if (mTeamDatabase) mTeamDatabase->Close();
+    mTeamDatabase = nullptr;
+    EndCurrentGame();
+    EndGame();
+    if (mScene) mScene->Shutdown();
+    mScene = nullptr;
+    gGameServices.scene = nullptr;
+    if (mInterfaceScene) mInterfaceScene->Shutdown();
+    mInterfaceScene = nullptr;
+    if (GameSettings::GetShared() == mSettings) GameSettings::SetShared(nullptr);
+    delete mSettings;
+    mSettings = nullptr;
+    delete mInterfaceLoader;
+    mInterfaceLoader = nullptr;
+    if (gRevarazaApp == this) gRevarazaApp = nullptr;
+}
+
+void RevarazaApp::ParseCommandLine(const char* commandLine) {
+    for (const char* p = commandLine ? std::strchr(commandLine, '-') : nullptr; p; p = std::strchr(p + 1, '-')) {
+        if (std::strncmp(p + 1, "BuildDataBase", 13) == 0) {
+            // recognised; changes nothing
+        } else if (std::strncmp(p + 1, "BuildAlternateDataBase", 22) == 0) {
+            // recognised; changes nothing
+        }
+    }
+}
+
+bool RevarazaApp::CheckInstall() {
+    if (!mSettings) mSettings = new (std::nothrow) GameSettings;
+    if (!mSettings) return false;
+    GameSettings::SetShared(mSettings);
+    if (!mSettings->ChangeToInstallDir()) {
+        PlatformMessageBox("You must install QVT Revaraza before running it.", "ERROR");
+        return false;
+    }
+    ApplyDisplaySettings();
+    if (mInstallSettings) ReportSettingsOutOfRange();
+    return true;
+}
+
+namespace {
+
+// A setting the game reads, its range and the getter that gives the value in use.
+struct SettingRange {
+    const char* name;
+    int32_t low, high;
+    int32_t (GameSettings::*used)() const;
+};
+
+const SettingRange kSettingRanges[] = {
+    {"Interpolation", 0, 2, &GameSettings::GetInterpolation},
+    {"TextureResolution", 0, 2, &GameSettings::GetTextureResolution},
+    {"BallTrail", 0, 1, &GameSettings::GetBallTrail},
+    {"ModelRes", 0, 1, &GameSettings::GetModelRes},
+    {"FXVolume", 0, 10, &GameSettings::GetFXVolume},
+    {"CrowdVolume", 0, 10, &GameSettings::GetCrowdVolume},
+    {"NarratorVolume", 0, 10, &GameSettings::GetNarratorVolume},
+};
+
+}  // namespace
+
+void RevarazaApp::ReportSettingsOutOfRange() const {
+    const char* key = GameSettings::GetRegistryKey();
+    for (const SettingRange& range : kSettingRanges) {
+        // Reading a missing value stores the default given: give the one in use.
+        int32_t used = (mSettings->*range.used)(), stored = used;
+        if (!RegGetInt(key, range.name, &stored, used)) continue;
+        if (stored < range.low || stored > range.high)
+            std::fprintf(stderr, "revaraza: the setting %s is %d, outside %d to %d; %d is used.\n", range.name, stored,
+                         range.low, range.high, used);
+    }
+    const struct {
+        const char* name;
+        int32_t used;
+    } volumes[] = {{"Sound", mInstallSettings->GetSound()},
+                   {"AmbientLevel", mInstallSettings->GetAmbientLevel()},
+                   {"MusicLevel", mInstallSettings->GetMusicLevel()}};
+    for (const auto& volume : volumes) {
+        int32_t stored = volume.used;
+        if (RegGetInt(key, volume.name, &stored, volume.used) && (stored < 0 || stored > 10))
+            std::fprintf(stderr, "revaraza: the install value %s is %d, outside 0 to 10; %d is used.\n", volume.name,
+                         stored, volume.used);
+    }
+}
+
+void RevarazaApp::ApplyDisplaySettings() {
+    mWidth = 640;
+    mHeight = 480;
+    mTextureFilterMode = mSettings ? mSettings->GetInterpolation() : 2;
+}
+
+bool RevarazaApp::OpenDatabases() {
+    delete mInterfaceLoader;
+    mInterfaceLoader = new (std::nothrow) uDBLoader;
+    if (!mInterfaceLoader) return false;
+    const char* instPath = mInstallSettings ? mInstallSettings->GetInstPath() : "";
+    mInterfaceLoader->SetDirectory(instPath);
+    NiA3dSoundSystem* sound = NiA3dSoundSystem::GetSoundSystem();
+    if (!sound->Startup()) PlatformMessageBox("Error starting sound system.\n", "Error");
+    if (NiA3dListener* listener = sound->GetListener()) {
+        listener->SetOrientation(Vec3(1.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 1.0f));
+        listener->SetTranslate(Vec3(0.0f, 0.0f, 0.0f));
+    }
+    if (!IsVideoAvailable()) {
+        PlatformMessageBox("Unable to run videos. Please re-install before running.", "ERROR");
+        return false;
+    }
+    // A missing archive is no error: its files are then read loose.
+    if (mLoaders[0]) mLoaders[0]->Open(GameSettings::DatabasePath(instPath, "qvt.db").c_str());
+    if (mLoaders[1]) mLoaders[1]->Open(GameSettings::DatabasePath(instPath, "qvt11.db").c_str());
+    mInterfaceLoader->Open(GameSettings::DatabasePath(instPath, "qvtInterface.db").c_str());
+    return ConnectInput();
+}
+
+bool RevarazaApp::IsVideoAvailable() { return nixAVIObject::IsVideoAvailable() == nixAVIObject::RESULT_OK; }
+
+bool RevarazaApp::CreateGame() {
+    // The framework has already said why there is no renderer and asked the program to end.
+    if (!mRenderer) return false;
+    nixSimpleWindow::SetFaceName("Jade");
+    mRenderer->SetTextureFilter(mTextureFilterMode);
+    gGameServices.textureFilterMode = mTextureFilterMode;
+    ChooseTextureResolution();
+    nixCutout::InitTextureMode();
+
+    mScene = new (std::nothrow) qvtRevarazaScene;
+    mInterfaceScene = new (std::nothrow) qvtInterfaceScene;
+    if (!mScene || !mInterfaceScene) return false;
+    gGameServices.scene = mScene;
+    // Without a sound device the game cannot be played: start-up ends here.
+    if (!mScene->Init() || !mInterfaceScene->Init()) return false;
+    mInterfaceScene->SelectCamera(0);
+    mInterfaceScene->RenderFrame(0.0f);
+
+    mTeamDatabase = new (std::nothrow) TeamDatabase;
+    if (!mTeamDatabase || !mTeamDatabase->Open(TEAM_FILE)) return false;
+    if (!RegisterWindows()) return false;
+    mLoadingImage = LoadImageFile(GameSettings::InterfacePath("Loading_red.bmp").c_str(), 0, mInterfaceLoader);
+    if (!mLoadingImage) {
+        std::fprintf(stderr, "The interface picture %s is missing.\n", GameSettings::InterfacePath("Loading_red.bmp").c_str());
+        return false;
+    }
+    if (!LoadCursors()) return false;
+    if (!LoadInterfaceSounds()) return false;
+    ChangeScreen(SCREEN_INTRO);
+    if (mDebugText) mDebugText->mOn = false;
+    return true;
+}
+
+bool RevarazaApp::RegisterWindows() { return RegisterScreens(*this); }
+
+void RevarazaApp::ChooseTextureResolution() {
+    if (!mTextureCache) return;
+    uint32_t videoMemory = mRenderer ? mRenderer->GetVideoMemory() : 0;
+    int level = 0;
+    if (videoMemory > 0) level = videoMemory < 6300000 ? 2 : (videoMemory < 17000000 ? 1 : 0);
+    int option = mSettings ? mSettings->GetTextureResolution() : 0;
+    if (option == 1 || option == 2) level = option;
+    mTextureCache->SetLowResDir("LowRes\\");
+    mTextureCache->SetMedResDir("MedRes\\");
+    mTextureCache->SetLevel(level);
+}
+
+bool RevarazaApp::LoadCursors() {
+    std::string arrowPath = GameSettings::BasePath("Arrow.bmp"), caretPath = GameSettings::BasePath("Cursor.bmp");
+    mArrowCursor = LoadImageFile(arrowPath.c_str(), 0, nullptr);
+    mTextCaret = LoadImageFile(caretPath.c_str(), 0, nullptr);
+    // Without its pointer and caret the front end cannot be used: start-up ends.
+    if (!mArrowCursor || !mTextCaret) {
+        std::fprintf(stderr, "The picture %s is missing.\n", (!mArrowCursor ? arrowPath : caretPath).c_str());
+        return false;
+    }
+    PlatformShowSystemCursor(false);
+    SetCursorImage(0, mArrowCursor);
+    SetCaretImage(mTextCaret);
+    SetCursorHotSpot(0, 1, 2);
+    SetCursorFlag(true);
+    SelectCursor(0, true);
+    return true;
+}
+
+bool RevarazaApp::LoadInterfaceSounds() {
+    mClickSounds = new (std::nothrow) nix3DSoundSet(1);
+    if (!mClickSounds) return false;
+    mClickSounds->AddSound(GameSettings::InterfaceSoundPath("butn01.wav").c_str(), false);
+    mClickSounds->AddSound(GameSettings::InterfaceSoundPath("butn04.wav").c_str(), false);
+    mClickSounds->SetGain(1.0f);
+
+    // The menus go on silent when the music cannot be read.
+    std::string music = GameSettings::MusicPath("LOOKBACK.wav");
+    mMenuMusic = new (std::nothrow) nix3DSoundSet(1);
+    if (mMenuMusic) {
+        mMenuMusic->AddSound(music.c_str(), false);
+        mMenuMusic->SetSoundFile(music.c_str(), false);
+        if (!mMenuMusic->LoadSource()) {
+            std::fprintf(stderr, "The menu music %s cannot be read; the menus play without music.\n", music.c_str());
+            mMenuMusic = nullptr;
+        }
+    }
+    if (mMenuMusic) {
+        mMenuMusic->SetLoop(true);
+        mMenuMusic->SetEnabled(false, false);
+    }
+    UpdateMusicVolume();
+    UpdateMasterVolume();
+    return true;
+}
+
+void RevarazaApp::OnKeyDown(uint32_t virtualKey) {
+    if (auto* window = dynamic_cast<nixSimpleWindow*>(GetCurrentScreen())) window->OnKeyDown(virtualKey);
+}
+
+LRESULT RevarazaApp::WndProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_SCREENSAVE) return 1;
+    return nixBaseApp::WndProc(window, message, wParam, lParam);
+}
+
+void RevarazaApp::SetTitle(const char* title) {
+    if (mWindow && title) mWindow->SetTitle(title);
+}
+
+// --- Game operations ---
+
+bool RevarazaApp::StartGameObjects() {
+    EndGame();
+    mShadows = new (std::nothrow) ShadowManager;
+    if (!mShadows) return false;
+    gGameServices.shadows = mShadows;
+    mShadows->Setup();
+    mSoundEffects = new (std::nothrow) SoundEffectBank;
+    if (!mSoundEffects || !mSoundEffects->Load()) {
+        EndGame();
+        return false;
+    }
+    gGameServices.soundEffects = mSoundEffects;
+    return true;
+}
+
+bool RevarazaApp::StartGame(int32_t gameType, RefPtr<TeamRecord>* slots, int32_t field, int32_t level,
+                            ProgressCallback progress, void* data) {
+    if (!slots || !slots[0] || !slots[1]) return false;
+    if (!StartGameObjects()) return false;
+    mGame = new (std::nothrow) GameSession;
+    if (!mGame) {
+        EndGame();
+        return false;
+    }
+    mGame->SetTeamDatabase(mTeamDatabase);
+    if (mGame->StartGame(uint32_t(gameType), slots, field, level, progress, data) != 0) {
+        EndGame();
+        return false;
+    }
+    // The game stands still until the game window is entered.
+    mGame->Pause();
+    mGameRunning = true;
+    return true;
+}
+
+bool RevarazaApp::StartDerby(int32_t gameType, RefPtr<TeamRecord>* teams, int32_t* batters,
+                             ProgressCallback progress, void* data, int32_t outs) {
+    if (!teams || !batters || !teams[0] || !teams[1]) return false;
+    if (!StartGameObjects()) return false;
+    mGame = new (std::nothrow) GameSession;
+    if (!mGame || mGame->StartDerby(uint32_t(gameType), teams, batters, 2, outs, progress, data) != 0) {
+        EndGame();
+        return false;
+    }
+    mGame->Pause();
+    mGameRunning = true;
+    return true;
+}
+
+bool RevarazaApp::LoadGame(const char* fileName, ProgressCallback progress, void* data) {
+    return false;
+}
+
+bool RevarazaApp::SaveGame(const char* fileName) {
+    return false;
+}
+
+void RevarazaApp::EndGame() {
+    mGameRunning = false;
+    if (mGame) mGame->Shutdown();
+    mGame = nullptr;
+    gGameServices.soundEffects = nullptr;
+    gGameServices.shadows = nullptr;
+    delete mShadows;
+    mShadows = nullptr;
+    delete mSoundEffects;
+    mSoundEffects = nullptr;
+}
+
+void RevarazaApp::EndCurrentGame() {
+    if (!mGameRunning) return;
+    if (mGame && mGame->AreStatsCommitted()) {
+        // The season already holds this game: the file is written so that it and the teams agree.
+        if (!mGame->FinishGame()) ReportTeamFileFailure();
+    } else if (mGame) {
+        mGame->ClearGameStats();
+    }
+    EndGame();
+}
+
+void RevarazaApp::ReportTeamFileFailure() {
+    static const char* const kText = "The teams could not be saved. Their statistics of this game are kept until the next game is saved.";
+    std::fprintf(stderr, "revaraza: %s\n", kText);
+    ShowMessage(MESSAGE_OK, nullptr, nullptr, kText);
+}
+
+// --- Message box ---
+
+void RevarazaApp::ShowMessage(int kind, MessageCallback callback, void* context, const char* text) {
+    nixInterface* box = GetScreen(SCREEN_MESSAGE_BOX);
+    if (!box || mMessageShown) return;
+    if (auto* configurable = dynamic_cast<MessageBoxScreen*>(box)) configurable->Configure(kind, callback, context, text);
+    mMessageCallback = callback;
+    mMessageContext = context;
+    mMessageShown = true;
+    if (auto* window = dynamic_cast<nixSimpleWindow*>(GetCurrentScreen())) window->SetInputEnabled(false);
+    box->Enter(0);
+    box->Activated(0);
+    mScreenUnderMessage = SetScreen(SCREEN_MESSAGE_BOX);
+}
+
+void RevarazaApp::ReturnFromMessage() {
+    if (!mMessageShown) return;
+    mMessageShown = false;
+    mMessageCallback = nullptr;
+    mMessageContext = nullptr;
+    if (nixInterface* box = GetScreen(SCREEN_MESSAGE_BOX)) {
+        box->Leave(0);
+        box->Deactivated(0);
+    }
+    if (mScreenUnderMessage >= 0) {
+        int covered = mScreenUnderMessage;
+        mScreenUnderMessage = -1;
+        SetScreen(covered);
+        if (auto* window = dynamic_cast<nixSimpleWindow*>(GetScreen(covered))) window->SetInputEnabled(true);
+    }
+}
+
+void RevarazaApp::AnswerMessage(int answer) {
+    MessageCallback callback = mMessageCallback;
+    void* context = mMessageContext;
+    if (callback) callback(answer, context);
+    ReturnFromMessage();
+}
+
+nixInterface* RevarazaApp::GetScreenUnderMessage() const {
+    return mScreenUnderMessage >= 0 ? GetScreen(mScreenUnderMessage) : nullptr;
+}
+
+// --- Music, volumes, frame end ---
+
+void RevarazaApp::PlayMusic(bool on) {
+    if (!mMenuMusic) return;
+    if (!on) {
+        mMenuMusic->SetEnabled(false, false);
+        mMenuMusic->Stop();
+    } else if (!mMenuMusic->IsEnabled()) {
+        mMenuMusic->SetEnabled(true, false);
+        mMenuMusic->PlaySound(0);
+    }
+}
+
+void RevarazaApp::UpdateMusicVolume() {
+    float gain = float(mInstallSettings ? mInstallSettings->GetAmbientLevel() : 10) * 0.1f;
+    if (mMenuMusic) mMenuMusic->SetGain(gain);
+    if (mClickSounds) mClickSounds->SetGain(gain);
+}
+
+void RevarazaApp::UpdateMasterVolume() {
+    float gain = float(mInstallSettings ? mInstallSettings->GetSound() : 10) * 0.1f;
+    NiA3dSoundSystem::GetSoundSystem()->SetMasterGain(gain);
+}
+
+void RevarazaApp::FinishFrame(float, float) {
+    if (mRenderer) EndFrame(mRenderer);
+}

@@ -1,0 +1,161 @@
+#pragma once
+// The game's application object: start-up and tear-down of the game's own parts, the windows, and
+// the operations the windows call while the program runs (start, load, save and end a game, the
+// message box, the menu music and the volumes).
+
+#include <cstdint>
+
+#include "framework/nixBaseApp.h"
+#include "framework/nix3DSoundSet.h"
+#include "game/data/GameSettings.h"
+#include "game/data/TeamDatabase.h"
+#include "game/field/qvtRevarazaScene.h"
+#include "shell/frontend/qvtInterfaceScene.h"
+
+class uDBLoader;
+class SoundEffectBank;
+class ShadowManager;
+class TeamRecord;
+class GameSession;
+
+// Window 21 as the application sees it: told the question before it is put over another window.
+class MessageBoxScreen {
+public:
+    using Callback = void (*)(int answer, void* context);
+    virtual ~MessageBoxScreen() = default;
+    virtual void Configure(int kind, Callback callback, void* context, const char* text) = 0;
+};
+
+class RevarazaApp : public nixBaseApp {
+public:
+    static constexpr const char* TITLE = "QVT City League Revaraza";
+    static constexpr const char* REGISTRY_KEY = "software\\Morvane\\QVT Revaraza";
+    // The team file, relative to the install folder (the current directory).
+    static constexpr const char* TEAM_FILE = "qvt.asa";
+    static constexpr int TEAM_SLOTS = 32;
+    static constexpr int MESSAGE_OK = 0;
+    static constexpr int MESSAGE_YES_NO = 2;
+
+    // Called with the fraction a load step adds, and the caller's data.
+    using ProgressCallback = void (*)(float increment, void* data);
+    using MessageCallback = MessageBoxScreen::Callback;
+
+    explicit RevarazaApp(const char* commandLine = "", int showCommand = 1);
+    ~RevarazaApp() override;
+
+    void OnChangeScreen() override {}
+    bool OpenDatabases() override;
+    bool CreateGame() override;
+    // Refuses to start, with a message, unless the installer marked the installation complete and
+    // the install folder can be made current.
+    bool CheckInstall() override;
+    const char* GetWindowClassName() override { return TITLE; }
+    // Recognises "-BuildDataBase" and "-BuildAlternateDataBase"; neither changes anything.
+    void ParseCommandLine(const char* commandLine) override;
+    void OnKeyDown(uint32_t virtualKey) override;
+    bool Frame(double t, double dt, bool paused) override { return nixBaseApp::Frame(t, dt, paused); }
+    // The screen saver is kept from starting during play.
+    LRESULT WndProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) override;
+    const char* GetRegistryKey() override { return GameSettings::GetRegistryKey(); }
+    int GetIconId() override { return 103; }
+    virtual void SetTitle(const char* title);
+
+    // --- Game operations. A start or load is asked for only while no game exists; one that fails
+    // part-way ends and releases what it made.
+    virtual bool StartGame(int32_t gameType, RefPtr<TeamRecord>* slots, int32_t field, int32_t level,
+                           ProgressCallback progress, void* data);
+    virtual bool StartDerby(int32_t gameType, RefPtr<TeamRecord>* teams, int32_t* batters, ProgressCallback progress,
+                            void* data, int32_t outs);
+    virtual bool LoadGame(const char* fileName, ProgressCallback progress, void* data);
+    virtual bool SaveGame(const char* fileName);
+    void EndGame();
+    void EndCurrentGame();
+    // Tells the player that the team file could not be written after a game.
+    void ReportTeamFileFailure();
+    bool HasGame() const { return mGameRunning; }
+    // The game being played, null while none runs.
+    GameSession* GetGame() const { return mGame; }
+
+    // --- The message box over the current window.
+    void ShowMessage(int kind, MessageCallback callback, void* context, const char* text);
+    void ReturnFromMessage();
+    // Runs the answer callback (0 Yes or Ok, 1 No), then gives the covered window back.
+    void AnswerMessage(int answer);
+    nixInterface* GetScreenUnderMessage() const;
+    bool IsMessageShown() const { return mMessageShown; }
+
+    // The game's own way out (the end of the credits): the loop ends after this frame and the
+    // program with exit code 0.
+    void EndProgram() {
+        mEndRequested = true;
+        Quit();
+    }
+    bool IsEndRequested() const { return mEndRequested; }
+
+    // --- Music, volumes and the end of every window's frame.
+    void PlayMusic(bool on);
+    void UpdateMusicVolume();
+    void UpdateMasterVolume();
+    void FinishFrame(float t, float dt);
+
+    int GetTextureFilterMode() const { return mTextureFilterMode; }
+    void SetTextureFilterMode(int mode) { mTextureFilterMode = mode; }
+    GameSettings* GetSettings() const { return mSettings; }
+    TeamDatabase* GetTeamDatabase() const { return mTeamDatabase; }
+    TeamList* GetTeamList() const { return mTeamDatabase ? mTeamDatabase->GetTeamList() : nullptr; }
+    uDBLoader* GetInterfaceLoader() const { return mInterfaceLoader; }
+    nix3DSoundSet* GetClickSounds() const { return mClickSounds; }
+    nix3DSoundSet* GetMenuMusic() const { return mMenuMusic; }
+    NiImage* GetLoadingImage() const { return mLoadingImage; }
+
+    // The game scene and the menu scene, made by CreateGame and kept for the whole run.
+    qvtRevarazaScene* GetScene() const { return mScene; }
+    qvtInterfaceScene* GetInterfaceScene() const { return mInterfaceScene; }
+    SoundEffectBank* GetSoundEffects() const { return mSoundEffects; }
+    ShadowManager* GetShadowManager() const { return mShadows; }
+
+    // Picks the texture cache's level from the video memory, or from the TextureResolution option.
+    void ChooseTextureResolution();
+    // The software pointer (slot 0, hot spot (1, 2)) and the text caret; false when either is missing.
+    bool LoadCursors();
+    // The click sounds (required) and the menu music (the game goes on without it).
+    bool LoadInterfaceSounds();
+    // The 21 windows under their ids.
+    bool RegisterWindows();
+
+protected:
+    // The shadows and the sound effects of a game about to start; false, with nothing left made,
+    // when one of them cannot be made.
+    bool StartGameObjects();
+    // Whether videos can be played on this machine.
+    virtual bool IsVideoAvailable();
+
+private:
+    void ApplyDisplaySettings();
+    // Says on standard error which stored settings lie outside their range, and what is used instead.
+    void ReportSettingsOutOfRange() const;
+
+    int mTextureFilterMode = 2;
+    RefPtr<nix3DSoundSet> mClickSounds;
+    RefPtr<nix3DSoundSet> mMenuMusic;
+    RefPtr<NiImage> mArrowCursor;
+    RefPtr<TeamDatabase> mTeamDatabase;
+    bool mGameRunning = false;
+    RefPtr<GameSession> mGame;
+    RefPtr<qvtRevarazaScene> mScene;
+    RefPtr<NiImage> mTextCaret;
+    RefPtr<qvtInterfaceScene> mInterfaceScene;
+    // The third archive loader, for the interface archive.
+    uDBLoader* mInterfaceLoader = nullptr;
+    RefPtr<NiImage> mLoadingImage;
+    bool mMessageShown = false;
+    bool mEndRequested = false;
+    GameSettings* mSettings = nullptr;
+    int mScreenUnderMessage = -1;
+    MessageCallback mMessageCallback = nullptr;
+    void* mMessageContext = nullptr;
+    ShadowManager* mShadows = nullptr;
+    SoundEffectBank* mSoundEffects = nullptr;
+};
+
+extern RevarazaApp* gRevarazaApp;

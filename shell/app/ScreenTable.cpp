@@ -1,0 +1,62 @@
+#include "shell/app/ScreenTable.h"
+
+#include <new>
+
+#include "framework/nixBaseApp.h"
+#include "shell/app/RevarazaApp.h"
+#include "shell/frontend/MainMenuWindow.h"
+#include "shell/frontend/OptionsMenuWindow.h"
+#include "shell/frontend/PlaceholderWindow.h"
+#include "shell/frontend/SingleGameSetupWindow.h"
+#include "shell/frontend/TeamPhotoWindow.h"
+#include "shell/frontend/VideoWindow.h"
+#include "shell/ingame/GameWindow.h"
+#include "shell/ingame/MessageBoxWindow.h"
+#include "shell/ingame/PauseMenuWindow.h"
+
+namespace {
+
+using Exit = PlaceholderWindow::Exit;
+
+nixInterface* MakeScreen(int id) {
+    const Exit toMainMenu{"Main Menu", SCREEN_MAIN_MENU, false};
+    const Exit backToOptions{"Back", SCREEN_OPTIONS, false};
+    switch (id) {
+        case SCREEN_INTRO: return new (std::nothrow) IntroVideoWindow;
+        case SCREEN_GAME: return new (std::nothrow) GameWindow;
+        case SCREEN_MAIN_MENU: return new (std::nothrow) MainMenuWindow;
+        case SCREEN_OPTIONS: return new (std::nothrow) OptionsMenuWindow;
+        case SCREEN_SOUND_OPTIONS: return new (std::nothrow) PlaceholderWindow("Sound", {backToOptions});
+        case SCREEN_GRAPHICS_OPTIONS: return new (std::nothrow) PlaceholderWindow("Graphics", {backToOptions});
+        case SCREEN_CONTROLLER_OPTIONS: return new (std::nothrow) PlaceholderWindow("Controller", {backToOptions});
+        case SCREEN_PAUSE: return new (std::nothrow) PauseMenuWindow;
+        case SCREEN_SAVE_GAME: return new (std::nothrow) PlaceholderWindow("Save", {{"Back", SCREEN_PAUSE, false}});
+        case SCREEN_LOAD_GAME: return new (std::nothrow) PlaceholderWindow("Load", {toMainMenu});
+        case SCREEN_SINGLE_GAME: return new (std::nothrow) SingleGameSetupWindow;
+        case SCREEN_TEAM_EDITOR: return new (std::nothrow) PlaceholderWindow("Team Editor", {toMainMenu});
+        case SCREEN_TEAMS_MENU: return new (std::nothrow) PlaceholderWindow("Edit Teams", {toMainMenu});
+        case SCREEN_EDIT_TEAM_SELECT: return new (std::nothrow) PlaceholderWindow("Edit Team", {toMainMenu});
+        case SCREEN_DELETE_TEAM: return new (std::nothrow) PlaceholderWindow("Delete Team", {toMainMenu});
+        case SCREEN_TOURNAMENT: return new (std::nothrow) PlaceholderWindow("Tournament", {toMainMenu});
+        case SCREEN_CREDITS: return new (std::nothrow) CreditsWindow;
+        case SCREEN_DERBY: return new (std::nothrow) PlaceholderWindow("Home Run Derby", {toMainMenu});
+        case SCREEN_STANDINGS: return new (std::nothrow) PlaceholderWindow("Standings", {toMainMenu});
+        case SCREEN_TEAM_PHOTO: return new (std::nothrow) TeamPhotoWindow;
+        case SCREEN_MESSAGE_BOX: return new (std::nothrow) MessageBoxWindow;
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+bool RegisterScreens(nixBaseApp& app) {
+    for (int id : kScreenOrder) {
+        nixInterface* screen = MakeScreen(id);
+        if (!screen) return false;
+        if (!app.AddScreen(screen, id)) {
+            delete screen;
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,96 @@
+#include "shell/ingame/BoxScorePanel.h"
+
+#include <string>
+
+#include "game/data/PlayerRecord.h"
+#include "game/data/TeamRecord.h"
+#include "game/field/MatchState.h"
+#include "game/field/TeamSquad.h"
+#include "shell/ingame/ScreenRect.h"
+
+BoxScorePanel::BoxScorePanel(const char* text) : nixControl(text) {}
+
+BoxScorePanel::~BoxScorePanel() {
+    delete mBacking;
+    if (mOwnFont && mFont == mOwnFont.get()) mFont = nullptr;
+}
+
+void BoxScorePanel::Init(int left, int top, int right, int bottom, PlatformFont* windowFont, const char* frameName,
+                         const char* titleName) {
+    mFont = windowFont;
+    SetRect(left, top, right, bottom);
+    if (!HudPanelsOn()) return;
+    mBacking = new ScreenRect(left, top, right - left, bottom - top);
+    mBacking->Show(true);
+    if (frameName) mFrame = LoadHudPicture(frameName);
+    if (titleName) mTitle = LoadHudPicture(titleName);
+    mOwnFont = CreateHudFont(8);
+    if (mOwnFont) mFont = mOwnFont.get();
+}
+
+void BoxScorePanel::SetVisible(bool visible) {
+    nixControl::SetVisible(visible);
+    if (mBacking) mBacking->Show(visible);
+}
+
+void BoxScorePanel::GatherColumn(const TeamSquad* squad, Column& out) {
+    out = Column();
+    if (!squad) return;
+    out.team = squad->GetTeam();
+    for (int k = 0; k < 10; ++k) {
+        const PlayerCharacter* c = squad->GetCharacter(int32_t(squad->GetLineup(k)));
+        out.batters[k] = c ? c->GetRecord() : nullptr;
+    }
+}
+
+void BoxScorePanel::Layout(const Column& left, const Column& right, std::vector<HudText>& out) {
+    struct Side {
+        const Column& column;
+        int name, hits, atBats, average;
+    } sides[2] = {{left, 4, 148, 166, 186}, {right, 211, 356, 375, 394}};
+    out.push_back({sides[0].name, 77, TeamNameText(left.team)});
+    out.push_back({sides[1].name, 77, TeamNameText(right.team)});
+    out.push_back({150, 77, "H"});
+    out.push_back({166, 77, "AB"});
+    out.push_back({186, 77, "Avg"});
+    out.push_back({358, 77, "H"});
+    out.push_back({375, 77, "AB"});
+    out.push_back({394, 77, "Avg"});
+    for (int k = 0; k < 10; ++k) {
+        const int y = 99 + 22 * k;
+        for (const Side& s : sides) {
+            const PlayerRecord* p = s.column.batters[k];
+            if (!p) continue;
+            out.push_back({s.name, y, p->GetShortName()});
+            out.push_back({s.hits, y, std::to_string(p->mGameCounters[COUNTER_HITS])});
+            out.push_back({s.atBats, y, std::to_string(p->mGameCounters[COUNTER_AT_BATS])});
+            out.push_back({s.average, y, BoxAverageText(p->GetBattingAverageX1000())});
+        }
+    }
+}
+
+void BoxScorePanel::Render(float t, float dt) {
+    NiRenderer* renderer = GetRenderer();
+    if (!renderer || !mFrame || !mMatch || !mTitle) return;
+    const int w = mFrame->GetWidth(), h = mFrame->GetHeight();
+    renderer->Blit(mFrame, 0, w, 0, h, mLeft, mTop, 1);
+    renderer->Blit(mTitle, 0, mTitle->GetWidth(), 0, mTitle->GetHeight(), mLeft + TITLE_X, mTop + TITLE_Y, 1);
+    Column left, right;
+    GatherColumn(mMatch->GetTeam(1), left);
+    GatherColumn(mMatch->GetTeam(0), right);
+    PlatformDC* dc = GetDC(w, h);
+    if (!dc) return;
+    dc->FillRect({0, 0, w, h}, 0);
+    PlatformFont* old = dc->SelectFont(mFont);
+    int oldAlign = dc->SetTextAlign(PlatformDC::ALIGN_BOTTOM);
+    dc->SetTextColor(0xFFFFFF);
+    dc->SetBkColor(0);
+    dc->SetBkMode(PlatformDC::TRANSPARENT);
+    mTexts.clear();
+    Layout(left, right, mTexts);
+    DrawHudTexts(dc, mTexts);
+    dc->SetTextAlign(oldAlign);
+    dc->SelectFont(old);
+    ReleaseDC();
+    renderer->Blit(GetImage(), 0, w, 0, h, mLeft, mTop, 1);
+}

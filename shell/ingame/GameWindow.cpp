@@ -1,0 +1,393 @@
+#include "shell/ingame/GameWindow.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "framework/nixKeyMapper.h"
+#include "framework/nixRandom.h"
+#include "game/data/GameSettings.h"
+#include "game/field/PlayerCharacter.h"
+#include "game/field/TeamSquad.h"
+#include "game/field/qvtRevarazaScene.h"
+#include "game/match/presentation/Announcer.h"
+#include "game/match/session/GameSession.h"
+#include "platform/PlatformFont.h"
+#include "shell/app/RevarazaApp.h"
+#include "shell/app/ScreenTable.h"
+#include "shell/ingame/BannerText.h"
+#include "shell/ingame/BoxScorePanel.h"
+#include "shell/ingame/DiamondPanel.h"
+#include "shell/ingame/DueUpPanel.h"
+#include "shell/ingame/PlayerStatsPanel.h"
+#include "shell/ingame/Scoreboard.h"
+#include "shell/ingame/ScreenRect.h"
+
+GameWindow* gGameWindow = nullptr;
+
+namespace {
+
+constexpr int kEscape = 0x01, kF1 = 0x3B;
+
+int ScreenWidth() { return theApp ? theApp->mWidth : 640; }
+int ScreenHeight() { return theApp ? theApp->mHeight : 480; }
+
+template <class T>
+void DeleteControl(GameWindow& window, int id, T*& control) {
+    if (!control) return;
+    window.RemoveControl(id);
+    delete control;
+    control = nullptr;
+}
+
+}  // namespace
+
+GameWindow::GameWindow() {
+    gGameWindow = this;
+    SetPointSize(8);
+}
+
+GameWindow::~GameWindow() {
+    Destroy();
+    if (gGameWindow == this) gGameWindow = nullptr;
+}
+
+GameSession* GameWindow::Session() const { return gRevarazaApp ? gRevarazaApp->GetGame() : nullptr; }
+
+PlayManager* GameWindow::Manager() const {
+    GameSession* session = Session();
+    return session ? session->GetPlayManager() : nullptr;
+}
+
+void GameWindow::Activated(int previousId) {
+    if (theApp) theApp->ClearInput();
+    qvtRevarazaScene* scene = gRevarazaApp ? gRevarazaApp->GetScene() : nullptr;
+    const bool panels = HudPanelsOn();
+    if (scene) scene->SetFullViewport(panels);
+    mNextWindow = 0;
+    nixSimpleWindow::Activated(previousId);
+    mGameOverTimer = -1.0f;
+    mBannerFont = PlatformFont::Create(GetFaceName() ? GetFaceName() : "Jade", -((16 * PlatformFont::LOGICAL_DPI + 36) / 72), 400);
+    mSummaryShown = false;
+
+    GameSession* session = Session();
+    PlayManager* manager = Manager();
+    MatchState* match = manager ? manager->GetMatchState() : nullptr;
+    const bool derby = session && session->IsDerby();
+    const int w = ScreenWidth(), h = ScreenHeight();
+
+    mScoreboard = new (std::nothrow) Scoreboard("");
+    if (mScoreboard) {
+        if (derby) mScoreboard->Init(10, 10, 346, 152, GetFont(), session->GetModeBitmap());
+        else mScoreboard->Init(10, 10, 425, 152, GetFont(), session ? session->GetModeBitmap() : nullptr);
+        AddControl(mScoreboard, SCOREBOARD);
+        if (manager) {
+            mScoreboard->mMatch = match;
+            mScoreboard->mDerby = derby;
+            mScoreboard->mOutsLimit = manager->GetDerbyOutsLimit();
+            ShowScoreboard(8.0f);
+        }
+    }
+    if (!derby) {
+        // The derby's own summary, the leaders' table, joins here once the high scores are kept.
+        mDiamond = new (std::nothrow) DiamondPanel("");
+        if (mDiamond) {
+            mDiamond->Init(w - 179, 10, w - 10, 130);
+            mDiamond->mMatch = match;
+            AddControl(mDiamond, DIAMOND);
+        }
+        mDueUp = new (std::nothrow) DueUpPanel("");
+        if (mDueUp) {
+            mDueUp->SetPanelRect(w - 162, 286, w - 10, h - 10);
+            AddControl(mDueUp, DUE_UP);
+            if (manager) ShowDueUp(manager->GetSquad(manager->GetBattingSide()));
+        }
+        mBoxScore = new (std::nothrow) BoxScorePanel("");
+        if (mBoxScore) {
+            const char* title = "GameSummaryD.bmp";
+            if (session && session->GetGameType() == GAME_TOURNAMENT) {
+                static const char* const kTitles[4] = {"GameSummaryC.bmp", "GameSummaryS.bmp", "GameSummaryR.bmp",
+                                                       "GameSummaryN.bmp"};
+                int level = session->GetTournamentLevel();
+                title = kTitles[level >= 0 && level < 3 ? level : 3];
+            }
+            mBoxScore->Init(10, 162, 425, 459, GetFont(), "GameSummary.bmp", title);
+            mBoxScore->mMatch = match;
+            AddControl(mBoxScore, SUMMARY);
+            mBoxScore->SetVisible(false);
+        }
+    }
+    mPlayerStats = new (std::nothrow) PlayerStatsPanel("");
+    if (mPlayerStats) {
+        mPlayerStats->SetPanelRect(w - 162, 140, w - 10, 276);
+        AddControl(mPlayerStats, PLAYER_STATS);
+        mPlayerStats->SetVisible(false);
+    }
+    if (session) {
+        session->SetListener(this);
+        session->Resume();
+    }
+    // The crowd comes back after a pause once the crowd is part of the game.
+    if (theApp) {
+        theApp->ShowSoftwareCursor(false);
+        nixScratchImage::ClearScreen(w, h);
+    }
+    AimDefaultCamera();
+    if (session && manager) session->Update(0.0f, 0.00001f);
+    if (scene) scene->RenderFrame(0.0f);
+}
+
+void GameWindow::AimDefaultCamera() {
+    // Until the camera director chooses the shots, the plain camera looks at the diamond from
+    // behind home plate.
+    qvtRevarazaScene* scene = gRevarazaApp ? gRevarazaApp->GetScene() : nullptr;
+    if (!scene || scene->GetActiveCameraIndex() == 1) return;
+    NiCamera* camera = scene->GetCamera(0);
+    if (!camera) return;
+    scene->SetActiveCamera(0);
+    camera->SetTranslate(Vec3(0.0f, 9.0f, -24.0f));
+    camera->LookAt(Vec3(0.0f, 0.0f, 22.0f));
+    camera->Update(0.0f);
+}
+
+void GameWindow::Deactivated(int nextId) {
+    Destroy();
+    if (GameSession* session = Session()) session->Pause();
+    mNextWindow = 0;
+    if (theApp) theApp->ShowSoftwareCursor(true);
+}
+
+void GameWindow::Destroy() {
+    if (GameSession* session = Session()) session->SetListener(nullptr);
+    if (mScoreboard) mScoreboard->ReleaseResources();
+    DeleteControl(*this, SCOREBOARD, mScoreboard);
+    DeleteControl(*this, DIAMOND, mDiamond);
+    DeleteControl(*this, SUMMARY, mBoxScore);
+    DeleteControl(*this, PLAYER_STATS, mPlayerStats);
+    DeleteControl(*this, DUE_UP, mDueUp);
+    mPlayerStatsShown = mDueUpShown = false;
+    for (int slot = 0; slot < BANNER_SLOTS; ++slot) HideBanner(slot);
+    mBannerFont.reset();
+    nixSimpleWindow::Destroy();
+}
+
+int GameWindow::Update(float t, float dt) {
+    if (!theApp || !theApp->GetRenderer()) return mNextWindow;
+    mFrameTime = t;
+    mFrameDt = dt;
+    HandleKeys();
+    qvtRevarazaScene* scene = gRevarazaApp ? gRevarazaApp->GetScene() : nullptr;
+    if (scene) scene->RenderFrame(t);
+    nixSimpleWindow::Update(t, dt);
+    UpdateCountdowns(dt);
+    if (GameSession* session = Session(); session && session->GetPlayManager()) {
+        if (session->GetPlayManager()->IsGameOver()) GameOverStep(dt);
+        else session->Update(t, dt);
+    }
+    if (gRevarazaApp) gRevarazaApp->FinishFrame(t, dt);
+    // Under the message box the box presents the frame it drew over this one.
+    if (scene && theApp->GetCurrentScreen() == this) scene->PresentFrame();
+    return mNextWindow;
+}
+
+void GameWindow::HandleKeys() {
+    const uint8_t* now = nixKeyMapper::GetCurrentKeyStates();
+    const uint8_t* before = nixKeyMapper::GetPreviousKeyStates();
+    if (!now || !before) return;
+    auto pressed = [&](int key) { return (now[key] & 0x80) && !(before[key] & 0x80); };
+    const bool pause = pressed(kEscape);
+    if (pause) {
+        // The crowd falls silent here once it is part of the game.
+        mNextWindow = SCREEN_PAUSE;
+    }
+    // Escape opens the pause menu during the game-over sequence too, rather than ending its phase
+    // (which would end the game in the same frame).
+    if (mGameOverTimer > 0.0f && !pause) {
+        for (int key = 0; key < 256; ++key)
+            if (pressed(key)) {
+                mGameOverTimer = 0.0f;
+                break;
+            }
+    }
+    if (pressed(kF1) && mScoreboard) {
+        if (mScoreboardPinned) {
+            mScoreboard->SetVisible(false);
+            mScoreboardPinned = false;
+        } else {
+            mScoreboard->SetVisible(true);
+            mScoreboardPinned = true;
+        }
+    }
+}
+
+void GameWindow::UpdateCountdowns(float dt) {
+    if (mPlayerStatsShown) {
+        mPlayerStatsTime -= dt;
+        if (mPlayerStatsTime < 0.0f) {
+            mPlayerStatsShown = false;
+            if (mPlayerStats) mPlayerStats->SetVisible(false);
+        }
+    }
+    if (mDueUpShown && mDueUp) {
+        mDueUpTime -= dt;
+        if (mDueUpTime < 0.0f) {
+            mDueUpShown = false;
+            mDueUp->SetVisible(false);
+        }
+    }
+    for (int slot = 0; slot < BANNER_SLOTS; ++slot) {
+        if (!mBanners[slot]) continue;
+        mBannerTimes[slot] -= dt;
+        if (mBannerTimes[slot] < 0.0f) HideBanner(slot);
+    }
+    if (!mScoreboardPinned && mScoreboard) {
+        mScoreboardTime -= dt;
+        if (mScoreboardTime < 0.0f) mScoreboard->SetVisible(false);
+    }
+}
+
+void GameWindow::GameOverStep(float dt) {
+    OnGameOver();
+    mGameOverTimer -= dt;
+    if (mGameOverTimer >= 0.0f) return;
+    GameSession* session = Session();
+    if (!mSummaryShown) {
+        mSummaryShown = true;
+        mGameOverTimer = SUMMARY_SECONDS;
+        for (int slot = 0; slot < BANNER_SLOTS; ++slot) HideBanner(slot);
+        if (mScoreboard) mScoreboard->SetVisible(true);
+        if (session && !session->IsDerby()) {
+            // Once per game, however often the window is left and entered again.
+            session->CommitGameStats();
+            if (mBoxScore) mBoxScore->SetVisible(true);
+        }
+    } else {
+        EndGame();
+    }
+}
+
+int32_t GameWindow::ChooseEndCue(uint32_t gameType, bool humanLost, int32_t tournamentRound, uint32_t r) {
+    if (gameType == GAME_DERBY_BOTH || gameType == GAME_DERBY_TARGET) return -1;
+    if (gameType == GAME_TOURNAMENT && humanLost) return tournamentRound == 2 ? 6 : 4 + int32_t(r % 2);
+    if (gameType != GAME_TOURNAMENT && humanLost) return r % 2 == 0 ? 3 : 1;
+    return int32_t(r % 4);
+}
+
+void GameWindow::OnGameOver() {
+    if (mGameOverTimer >= 0.0f) return;
+    GameSession* session = Session();
+    if (session && session->IsDerby()) {
+        char leader[64];
+        session->GetLeaderName(leader, sizeof leader);
+        char text[128];
+        if (leader[0]) std::snprintf(text, sizeof text, "Home Run Derby Champ is %s", leader);
+        else std::snprintf(text, sizeof text, "Its a Tie!!!!");
+        ShowBanner(text, 0, FOREVER);
+        mEndCue = -1;
+    } else {
+        ShowBanner("Game Over", 0, FOREVER);
+        if (session) {
+            // The draw is made with or without a narrator, so a seeded game goes on the same.
+            const uint32_t r = gRandom.Next();
+            mEndCue = ChooseEndCue(session->GetGameType(), session->HumanTeamLost(), session->GetTournamentRound(), r);
+            // The standings' eliminated flag is set here once tournaments are played.
+            if (Announcer* announcer = session->GetAnnouncer()) announcer->CueOver(mEndCue, -1.0f);
+        }
+    }
+    if (theApp) theApp->ShowSoftwareCursor(true);
+    mGameOverTimer = GAME_OVER_BANNER_SECONDS;
+    ShowScoreboard(FOREVER);
+}
+
+void GameWindow::EndGame() {
+    GameSession* session = Session();
+    if (!session) return;
+    if (!session->FinishGame() && gRevarazaApp) gRevarazaApp->ReportTeamFileFailure();
+    if (Announcer* announcer = session->GetAnnouncer()) announcer->Clear();
+    session->StopSponsorSpot();
+    if (session->GetGameType() == GAME_TOURNAMENT) {
+        mNextWindow = SCREEN_STANDINGS;
+        session->ReleasePlayManagers();
+    } else {
+        mNextWindow = SCREEN_MAIN_MENU;
+        // The statistics are in the file already; nothing is left for the end to clear.
+        if (gRevarazaApp) gRevarazaApp->EndGame();
+    }
+}
+
+void GameWindow::PlaceBanner(int slot, int w, int h, int& left, int& top) {
+    const int sw = ScreenWidth(), sh = ScreenHeight();
+    switch (slot) {
+        case 0: left = (sw - w) / 2, top = (sh - h) / 2; break;
+        case 1: left = (sw - w) / 2, top = (sh - h) / 2 - h; break;
+        case 2: left = 10, top = sh - 10 - h; break;
+        case 3: left = (sw - w) / 2, top = sh - 10 - h; break;
+        default: left = sw - 10 - w, top = sh - 10 - h; break;
+    }
+}
+
+void GameWindow::MeasureBannerText(const char* text, int& width, int& height) const {
+    width = height = 0;
+    if (!mBannerFont || !text) return;
+    width = mBannerFont->TextWidth(text, std::strlen(text));
+    height = mBannerFont->GetHeight();
+}
+
+void GameWindow::ShowBanner(const char* text, int32_t slot, float seconds) {
+    if (slot < 0 || slot >= BANNER_SLOTS || !text) return;
+    HideBanner(slot);
+    auto* banner = new (std::nothrow) BannerText(text);
+    if (!banner) return;
+    int w = 0, h = 0;
+    MeasureBannerText(text, w, h);
+    w += 20;
+    h += 10;
+    int left = 0, top = 0;
+    PlaceBanner(slot, w, h, left, top);
+    banner->SetRect(left, top, left + w, top + h);
+    banner->SetFont(mBannerFont.get());
+    banner->SetAlignment(4);
+    banner->SetColor(0xFFFFFF);
+    mBanners[slot] = banner;
+    AddControl(banner, FIRST_BANNER + slot);
+    mBannerBackings[slot] = new (std::nothrow) ScreenRect(left, top, w, h);
+    if (mBannerBackings[slot]) mBannerBackings[slot]->Show(true);
+    mBannerTimes[slot] = seconds;
+}
+
+void GameWindow::HideBanner(int slot) {
+    if (slot < 0 || slot >= BANNER_SLOTS) return;
+    if (mBanners[slot]) {
+        RemoveControl(FIRST_BANNER + slot);
+        delete mBanners[slot];
+        mBanners[slot] = nullptr;
+    }
+    mBannerTimes[slot] = 0.0f;
+    delete mBannerBackings[slot];
+    mBannerBackings[slot] = nullptr;
+}
+
+void GameWindow::ShowScoreboard(float seconds) {
+    mScoreboardTime = seconds;
+    if (mScoreboard) mScoreboard->SetVisible(true);
+}
+
+void GameWindow::ShowPlayerStats(PlayerCharacter* batter) {
+    if (!mPlayerStats || !batter) return;
+    mPlayerStatsShown = true;
+    mPlayerStatsTime = PANEL_SECONDS;
+    mPlayerStats->SetPlayer(batter->GetRecord());
+    mPlayerStats->MarkDirty();
+    mPlayerStats->SetVisible(true);
+}
+
+void GameWindow::ShowDueUp(TeamSquad* squad) {
+    if (!mDueUp || !squad) return;
+    mDueUpShown = true;
+    mDueUpTime = PANEL_SECONDS;
+    mDueUp->SetSquad(squad);
+    mDueUp->MarkDirty();
+    mDueUp->SetVisible(true);
+}
+
+bool GameWindow::IsPlayerStatsShown() const { return mPlayerStats && mPlayerStats->IsShown(); }

@@ -1,0 +1,63 @@
+#include "shell/ingame/MessageBoxWindow.h"
+
+#include <new>
+
+#include "framework/nixBitmap.h"
+#include "framework/nixTextBox.h"
+#include "game/data/GameSettings.h"
+
+void MessageBoxWindow::Configure(int kind, Callback, void*, const char* text) {
+    // The application keeps the callback and its context and runs them on the answer.
+    mKind = kind;
+    mText = text ? text : "";
+}
+
+void MessageBoxWindow::Activated(int previousId) {
+    nixSimpleWindow::Activated(previousId);
+    mPendingAnswer = -1;
+    uDBLoader* loader = gRevarazaApp ? gRevarazaApp->GetInterfaceLoader() : nullptr;
+    if (auto* frame = new (std::nothrow) nixBitmap(GameSettings::InterfacePath("MessageBox.bmp").c_str(), loader)) {
+        frame->SetRect(57, 70, 586, 395);
+        AddControl(frame, FRAME);
+    }
+    if (auto* box = new (std::nothrow) nixTextBox(mText.c_str())) {
+        box->SetRect(87, 100, 447, 370);
+        box->SetFont(GetFont());
+        box->SetColor(0x0A0A0A);
+        AddControl(box, TEXT);
+    }
+    // The first button added takes the focus, so Return answers Yes or Ok.
+    if (mKind == RevarazaApp::MESSAGE_YES_NO) {
+        AddButton(YES, 507, 300, "Yes");
+        AddButton(NO, 510, 330, "No");
+    } else if (mKind == RevarazaApp::MESSAGE_OK) {
+        AddButton(OK, 510, 320, "Ok");
+    }
+}
+
+void MessageBoxWindow::AddButton(int id, int x, int y, const char* text) { AddMenuButton(id, x, y, text); }
+
+void MessageBoxWindow::Deactivated(int nextId) {
+    mText.clear();
+    MenuWindow::Deactivated(nextId);
+}
+
+int MessageBoxWindow::Update(float t, float dt) {
+    // The covered window keeps drawing underneath; it presents only while it is current.
+    if (gRevarazaApp)
+        if (nixInterface* covered = gRevarazaApp->GetScreenUnderMessage()) covered->Update(t, dt);
+    OptionsWindowUpdate(t, dt);
+    // The answer is given once the window is done with its controls for this frame: answering
+    // destroys them.
+    if (mPendingAnswer >= 0 && gRevarazaApp) {
+        int answer = mPendingAnswer;
+        mPendingAnswer = -1;
+        gRevarazaApp->AnswerMessage(answer);
+    }
+    return 0;
+}
+
+void MessageBoxWindow::OnActivate(int id) {
+    if (id == YES || id == OK) mPendingAnswer = 0;
+    else if (id == NO) mPendingAnswer = 1;
+}

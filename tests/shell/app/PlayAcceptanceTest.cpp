@@ -1,0 +1,158 @@
+// The player's road through the front end: the real program, started by the play command on freshly
+// generated data under the virtual X server, driven only by keys and clicks sent to its window and
+// judged by the colours of its screens.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "tests/support/FileText.h"
+#include "tests/support/ScratchSettings.h"
+#include "tests/support/XScreenshot.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string ReadAll(const std::string& path) { return ReadFileText(path); }
+
+// Screen regions in the game's 640 x 480 pixels, scaled to the window's picture.
+struct Screen {
+    XPicture picture;
+    double Share(int left, int top, int right, int bottom, int r, int g, int b, int tolerance = 24) const {
+        double sx = picture.width / 640.0, sy = picture.height / 480.0;
+        return picture.Share(int(left * sx), int(top * sy), int(right * sx), int(bottom * sy), r, g, b, tolerance);
+    }
+    // The menus' light panel behind the button texts, and the gold title above it.
+    bool IsMenu() const { return Share(60, 380, 600, 400, 236, 230, 208) > 0.9 && Share(90, 15, 550, 55, 240, 196, 72) > 0.05; }
+    // The focused button's text colour within a row.
+    bool Focused(int left, int top, int right, int bottom) const { return Share(left, top, right, bottom, 0xF5, 0x36, 0x08, 40) > 0.02; }
+    bool IsTeamPhoto() const { return Share(0, 150, 640, 200, 100, 160, 222, 30) > 0.8 && Share(480, 445, 640, 480, 16, 16, 24, 12) > 0.6; }
+    bool LoadingBarFilled() const { return Share(22, 457, 80, 468, 0xF5, 0x36, 0x08, 30) > 0.8; }
+    // Neither a menu nor the team photo: a video plays.
+    bool IsVideo() const { return !IsMenu() && !IsTeamPhoto() && Share(0, 0, 640, 480, 0, 0, 0, 8) < 0.5; }
+};
+
+class PlayAcceptance : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server";
+        if (!XDriver::Available()) GTEST_SKIP() << "xdotool or xwd missing (scripts/setup installs them)";
+        // REVARAZA_SHOTS_DIR keeps the pictures for a look by eye.
+        const char* keep = std::getenv("REVARAZA_SHOTS_DIR");
+        shots = keep ? std::filesystem::path(keep) : scratch.Root() / "shots";
+        std::filesystem::create_directories(shots);
+    }
+    void TearDown() override {
+        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
+    }
+
+    void Start() {
+        errPath = (scratch.Root() / "stderr").string();
+        std::string runtime = (scratch.Root() / "run").string(), data = (scratch.Root() / "data").string();
+        std::filesystem::create_directories(runtime);
+        std::string settings = scratch.Dir().string();
+        std::string play = std::string(REVARAZA_SOURCE_DIR) + "/scripts/play";
+        pid = fork();
+        if (pid == 0) {
+            int fd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(fd, 2);
+            dup2(fd, 1);
+            setenv("REVARAZA_SETTINGS_DIR", settings.c_str(), 1);
+            setenv("REVARAZA_DATA_DIR", data.c_str(), 1);
+            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+            setenv("REVARAZA_BUILD_KIND", "asan", 1);
+            setenv("REVARAZA_MESSAGE_BOXES", "off", 1);
+            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+            execl(play.c_str(), play.c_str(), (char*)nullptr);
+            _exit(127);
+        }
+    }
+    // Takes pictures until one satisfies the test or the time runs out; the last one is kept.
+    bool WaitFor(const char* name, const std::function<bool(const Screen&)>& test, double seconds) {
+        auto end = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+        do {
+            if (!window) window = XDriver::FindWindow(pid);
+            if (window) {
+                last.picture = XDriver::Capture(window);
+                if (!last.picture.Empty() && test(last)) {
+                    last.picture.SavePpm((shots / (std::string(name) + ".ppm")).string());
+                    return true;
+                }
+            }
+            if (waitpid(pid, &status, WNOHANG) == pid) return ended = true, false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        } while (Clock::now() < end);
+        if (!last.picture.Empty()) last.picture.SavePpm((shots / (std::string(name) + "-failed.ppm")).string());
+        return false;
+    }
+    void Key(const char* key) { ASSERT_TRUE(XDriver::Key(window, key)) << key; }
+    void Click(int x, int y) {
+        double sx = last.picture.width / 640.0, sy = last.picture.height / 480.0;
+        ASSERT_TRUE(XDriver::Click(window, int(x * sx), int(y * sy)));
+    }
+    std::string Err() { return ReadAll(errPath); }
+
+    ScratchSettings scratch;
+    std::filesystem::path shots;
+    std::string errPath;
+    pid_t pid = -1;
+    unsigned long window = 0;
+    Screen last;
+    int status = 0;
+    bool ended = false;
+};
+
+}  // namespace
+
+TEST_F(PlayAcceptance, FromTheIntroThroughASingleGameBackToTheMainMenuAndOut) {
+    Start();
+    // Building and generating the data may take a while on a first run.
+    ASSERT_TRUE(WaitFor("intro", [](const Screen& s) { return s.IsVideo(); }, 240)) << Err();
+    auto keyAt = Clock::now();
+    Key("space");
+    ASSERT_TRUE(WaitFor("loading", [](const Screen& s) { return s.IsTeamPhoto(); }, 20)) << Err();
+    EXPECT_LT(Clock::now() - keyAt, std::chrono::milliseconds(1500)) << "the key skipped the two-second intro";
+    EXPECT_TRUE(WaitFor("loading-bar", [](const Screen& s) { return s.IsTeamPhoto() && s.LoadingBarFilled(); }, 60)) << Err();
+
+    ASSERT_TRUE(WaitFor("main-menu", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 142, 445, 170); }, 120)) << Err();
+    Key("Return");  // "Single Game"
+    ASSERT_TRUE(WaitFor("single-game", [](const Screen& s) { return s.IsMenu() && s.Focused(75, 155, 375, 183); }, 10)) << Err();
+    for (int i = 0; i < 6; ++i) Key("Down");
+    ASSERT_TRUE(WaitFor("home-controller", [](const Screen& s) { return s.Focused(75, 323, 375, 351); }, 5)) << Err();
+    Key("Right");  // the home side to the computer; the away side already is
+    Key("Down");
+    ASSERT_TRUE(WaitFor("play", [](const Screen& s) { return s.Focused(75, 365, 375, 393); }, 5)) << Err();
+    Key("Return");
+    // The game window: the set-up's rows are gone.
+    ASSERT_TRUE(WaitFor("game", [](const Screen& s) {
+        return s.Share(75, 190, 375, 351, 0x0A, 0x0A, 0x0A, 20) < 0.002 && !s.Focused(75, 155, 375, 400);
+    }, 60)) << Err();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    Key("Escape");
+    ASSERT_TRUE(WaitFor("pause", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 184, 445, 212); }, 10)) << Err();
+    Click(320, 226);  // "Main Menu"
+    ASSERT_TRUE(WaitFor("back-at-main-menu", [](const Screen& s) { return s.IsMenu() && s.Share(195, 310, 445, 338, 0x0A, 0x0A, 0x0A, 20) > 0.02; }, 10)) << Err();
+    Click(320, 324);  // "Quit"
+    ASSERT_TRUE(WaitFor("credits", [](const Screen& s) { return s.IsVideo(); }, 10)) << Err();
+    Key("space");
+    auto end = Clock::now() + std::chrono::seconds(30);
+    while (!ended && Clock::now() < end) {
+        if (waitpid(pid, &status, WNOHANG) == pid) ended = true;
+        else std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(ended) << "the program ends after the credits";
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << Err();
+    pid = -1;
+}

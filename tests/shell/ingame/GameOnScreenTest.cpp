@@ -1,0 +1,377 @@
+// The real application object under the virtual X server: a computer-against-computer single game
+// started as the single-game set-up starts it, played on screen at the fixed step, with the game
+// window, its panels, the pause menu and the message box. Pictures are checked by colour regions;
+// REVARAZA_SCREENSHOT_DIR keeps them for a look.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/nixKeyMapper.h"
+#include "framework/nixRandom.h"
+#include "game/data/GameSettings.h"
+#include "game/data/TeamList.h"
+#include "game/field/AnimationLibrary.h"
+#include "game/field/MatchState.h"
+#include "game/match/play/PlayManager.h"
+#include "game/match/session/GameSession.h"
+#include "platform/PlatformMessages.h"
+#include "platform/PlatformSettings.h"
+#include "shell/app/RevarazaApp.h"
+#include "shell/app/ScreenTable.h"
+#include "shell/ingame/BannerText.h"
+#include "shell/ingame/BoxScorePanel.h"
+#include "shell/ingame/GameWindow.h"
+#include "shell/ingame/PauseMenuWindow.h"
+#include "shell/ingame/Scoreboard.h"
+#include "tests/support/ScratchSettings.h"
+#include "tools/common/ImageWriter.h"
+#include "tools/common/Install.h"
+#include "tools/revaraza-data/Generator.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+class GameOnScreen : public ::testing::Test {
+protected:
+    static constexpr double FRAME = 1.0 / 60.0;
+
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server";
+        ::setenv("REVARAZA_MESSAGE_BOXES", "off", 1);
+        const fs::path data = scratch.Root() / "data";
+        std::string error;
+        ASSERT_TRUE(GenerateDataSet(data, DataPiece::Registry(), &error)) << error;
+        ASSERT_TRUE(WriteInstallValues(data));
+        ASSERT_TRUE(PlatformSettings::SetValue(GameSettings::GetRegistryKey(), "PinValue", "1"));
+        app = std::make_unique<RevarazaApp>("", 1);
+        ASSERT_TRUE(app->Init());
+        LoadAnimationLibrary(nullptr, nullptr);
+    }
+    void TearDown() override {
+        app.reset();
+        ClearAnimationLibrary();
+    }
+
+    // Starts the game as the single-game set-up does and opens the game window.
+    void StartComputerGame() {
+        TeamList* teams = app->GetTeamList();
+        ASSERT_TRUE(teams);
+        RefPtr<TeamRecord> slots[RevarazaApp::TEAM_SLOTS];
+        slots[0] = teams->At(0);
+        slots[1] = teams->At(1);
+        gRandom.Seed(7);
+        ASSERT_TRUE(app->StartGame(GAME_COMPUTER_COMPUTER, slots, 0, 0, nullptr, nullptr));
+        ASSERT_TRUE(app->GetGame());
+        app->ChangeScreen(SCREEN_GAME);
+        ASSERT_EQ(app->GetCurrentScreenId(), SCREEN_GAME);
+    }
+    GameSession* Game() const { return app->GetGame(); }
+    MatchState* Match() const {
+        PlayManager* m = Game() ? Game()->GetPlayManager() : nullptr;
+        return m ? m->GetMatchState() : nullptr;
+    }
+    GameWindow* Window() const { return static_cast<GameWindow*>(app->GetScreen(SCREEN_GAME)); }
+
+    // One pass of the main loop: the waiting messages, then a frame.
+    void Frame() {
+        if (PlatformMessageWaiting()) {
+            PlatformMessage m;
+            while (PlatformPeekMessage(&m)) PlatformDispatchMessage(m);
+        }
+        t += FRAME;
+        app->Frame(t, FRAME, false);
+    }
+    // Frames until 'done' holds or 'limit' frames have run; true when it held.
+    bool RunUntil(int limit, const std::function<bool()>& done) {
+        for (int i = 0; i < limit; ++i) {
+            Frame();
+            if (done()) return true;
+        }
+        return false;
+    }
+    // A key pressed for one frame and released in the next.
+    void Press(int key) {
+        SDL_KeyDown(key, true);
+        Frame();
+        SDL_KeyDown(key, false);
+        Frame();
+    }
+    static void SDL_KeyDown(int key, bool down);
+
+    std::vector<uint8_t> Screenshot(const char* name) {
+        std::vector<uint8_t> rgb;
+        EXPECT_TRUE(app->GetRenderer()->ReadBackBuffer(rgb));
+        if (const char* dir = std::getenv("REVARAZA_SCREENSHOT_DIR"); dir && !rgb.empty()) {
+            std::vector<uint8_t> rgba(640 * 480 * 4, 255);
+            for (size_t i = 0; i < 640 * 480; ++i)
+                for (int c = 0; c < 3; ++c) rgba[i * 4 + c] = rgb[i * 3 + c];
+            ImageWriter::WriteFile((fs::path(dir) / (std::string(name) + ".bmp")).string(),
+                                   ImageWriter::EncodeBmp(640, 480, rgba.data()));
+        }
+        return rgb;
+    }
+    // How many pixels of the region match the test.
+    static int Count(const std::vector<uint8_t>& rgb, int left, int top, int right, int bottom,
+                     const std::function<bool(Rgb)>& test) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                const uint8_t* p = &rgb[(size_t(y) * 640 + x) * 3];
+                n += test({p[0], p[1], p[2]});
+            }
+        return n;
+    }
+    static bool Grass(Rgb p) { return p.g > p.r + 20 && p.g > p.b + 10; }
+    static bool White(Rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; }
+
+    ScratchSettings scratch;
+    std::unique_ptr<RevarazaApp> app;
+    double t = 0.0;
+};
+
+// A key event into SDL's queue, as the window system delivers it to the game's window.
+void GameOnScreen::SDL_KeyDown(int scancode, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    SDL_Window* focus = SDL_GetKeyboardFocus();
+    event.key.windowID = focus ? SDL_GetWindowID(focus) : 1;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = SDL_Scancode(scancode);
+    event.key.keysym.sym = SDL_GetKeyFromScancode(SDL_Scancode(scancode));
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+// A minute of match time plays without a stall; the picture shows the players with the
+// scoreboard, the radar and the due-up card over them.
+TEST_F(GameOnScreen, AMinuteOfComputerPlayWithTheHeadUpDisplay) {
+    StartComputerGame();
+    ASSERT_TRUE(Match());
+    Frame();
+    auto entry = Screenshot("entry");
+    // The scoreboard, shown for its first 8 seconds: the mode picture (dark blue) and the line
+    // score's white text under it.
+    EXPECT_GT(Count(entry, 12, 12, 420, 58, [](Rgb p) { return p.b > p.r + 30 && p.b > 60; }), 5000);
+    EXPECT_GT(Count(entry, 12, 66, 420, 150, White), 100);
+    // The radar's field, and the due-up card's outline and text.
+    EXPECT_GT(Count(entry, 461, 10, 630, 130, Grass), 3000);
+    EXPECT_GT(Count(entry, 478, 286, 631, 471, White), 300);
+
+    const float start = MatchClock;
+    ASSERT_TRUE(RunUntil(60 * 40, [&] { return Match()->mPitchReleaseTime >= 0.0f; })) << "no pitch";
+    auto first = Screenshot("first-pitch");
+    // The figures on the field in the 3D view, and the batter's card over it.
+    EXPECT_GT(Count(first, 0, 160, 460, 480, White), 200);
+    EXPECT_GT(Count(first, 478, 140, 631, 277, White), 300);
+    EXPECT_GT(Count(first, 461, 10, 630, 130, Grass), 3000);
+
+    int frames = 0;
+    while (MatchClock - start < 60.0f) {
+        Frame();
+        ++frames;
+        ASSERT_FALSE(Game()->GetPlayManager()->IsGameOver());
+        ASSERT_EQ(app->GetCurrentScreenId(), SCREEN_GAME);
+    }
+    auto mid = Screenshot("mid-play");
+    // At the fixed step a minute of play is 1200 steps, whatever the frame time.
+    EXPECT_LE(frames, 1200);
+    EXPECT_GT(Count(mid, 0, 160, 460, 480, White), 200);
+    EXPECT_GT(Count(mid, 461, 10, 630, 130, Grass), 3000);
+}
+
+// Escape opens the pause menu, and Resume goes back to the game with the count as it stood.
+TEST_F(GameOnScreen, EscapePausesAndResumeGoesBackWithTheCountUnchanged) {
+    StartComputerGame();
+    ASSERT_TRUE(RunUntil(60 * 30, [&] { return Match()->GetBalls() + Match()->GetStrikes() > 0; }));
+    Press(SDL_SCANCODE_ESCAPE);
+    ASSERT_EQ(app->GetCurrentScreenId(), SCREEN_PAUSE);
+    const int balls = Match()->GetBalls(), strikes = Match()->GetStrikes(), outs = Match()->GetOuts();
+    const float clock = MatchClock;
+    for (int i = 0; i < 120; ++i) Frame();  // the match stands still under the menu
+    EXPECT_EQ(MatchClock, clock);
+    static_cast<PauseMenuWindow*>(app->GetScreen(SCREEN_PAUSE))->OnActivate(PauseMenuWindow::RESUME);
+    Frame();
+    ASSERT_EQ(app->GetCurrentScreenId(), SCREEN_GAME);
+    EXPECT_EQ(Match()->GetBalls(), balls);
+    EXPECT_EQ(Match()->GetStrikes(), strikes);
+    EXPECT_EQ(Match()->GetOuts(), outs);
+    EXPECT_GE(MatchClock, clock);  // the entry step does not take the clock back
+}
+
+}  // namespace
+
+namespace {
+
+// The third out of the top of the seventh just made, the game tied: the home team bats last and
+// its first run ends the game.
+void SetBottomOfTheSeventh(MatchState& match) {
+    for (int n = 1; n <= 7; ++n) {
+        match.SetInningRuns(0, n, n <= 2 ? 1 : 0);
+        match.SetInningRuns(1, n, n == 5 || n == 6 ? 1 : 0);
+    }
+    match.mVisitorRuns = 2;
+    match.mHomeTeamRuns = 2;
+    match.mInning = 7;
+    match.mHalf = 0;
+    match.mOuts = 3;
+}
+
+std::vector<int32_t> SeasonCounters(const TeamRecord& team) {
+    std::vector<int32_t> out;
+    for (int i = 0; i < TeamRecord::kPlayerCount; ++i)
+        if (const PlayerRecord* p = team.GetPlayer(i))
+            for (int c = 0; c < COUNTER_COUNT; ++c) out.push_back(p->mSeasonCounters[c]);
+    return out;
+}
+
+// The end of a game on screen: the banner, the summary with the box score, the statistics committed
+// once even when the window is left and entered again, each phase ended by a key, then the main
+// menu; the team file holds the new season counters, and they grew by the box score's figures.
+TEST_F(GameOnScreen, GameOverSequenceCommitsOnceAndWritesTheTeamFile) {
+    StartComputerGame();
+    ASSERT_TRUE(Match());
+    SetBottomOfTheSeventh(*Match());
+    RefPtr<TeamRecord> home = Game()->GetPlayManager()->GetTeamRecord(0);
+    RefPtr<TeamRecord> away = Game()->GetPlayManager()->GetTeamRecord(1);
+    const std::string homeName = home->GetName(), awayName = away->GetName();
+    const std::vector<int32_t> homeBefore = SeasonCounters(*home), awayBefore = SeasonCounters(*away);
+
+    ASSERT_TRUE(RunUntil(60 * 60 * 20, [&] { return Game()->GetPlayManager()->IsGameOver(); })) << "no end";
+    Frame();
+    GameWindow* window = Window();
+    ASSERT_TRUE(window->GetBanner(0));
+    EXPECT_STREQ(window->GetBanner(0)->GetText(), "Game Over");
+    EXPECT_GT(window->GetGameOverTimer(), 10.0f);
+    EXPECT_FALSE(window->IsSummaryShown());
+    // A single game of two computer sides: no side lost to the computer, so any of rows 0-3.
+    EXPECT_GE(window->GetEndCue(), 0);
+    EXPECT_LE(window->GetEndCue(), 3);
+    auto banner = Screenshot("game-over");
+    EXPECT_GT(Count(banner, 200, 200, 440, 280, White), 100);
+
+    Press(SDL_SCANCODE_SPACE);
+    ASSERT_TRUE(window->IsSummaryShown());
+    EXPECT_FALSE(window->GetBanner(0));
+    ASSERT_TRUE(window->GetBoxScore());
+    EXPECT_TRUE(window->GetBoxScore()->IsVisible());
+    EXPECT_TRUE(Game()->AreStatsCommitted());
+    auto summary = Screenshot("summary");
+    EXPECT_GT(Count(summary, 12, 165, 420, 455, White), 1000);
+    // What the box score shows: the game's hits and at-bats of every batter, home and away.
+    std::vector<int32_t> homeGame, awayGame;
+    for (int i = 0; i < TeamRecord::kPlayerCount; ++i) {
+        for (int c = 0; c < COUNTER_COUNT; ++c) {
+            homeGame.push_back(home->GetPlayer(i)->mGameCounters[c]);
+            awayGame.push_back(away->GetPlayer(i)->mGameCounters[c]);
+        }
+    }
+    const std::vector<int32_t> homeAfter = SeasonCounters(*home), awayAfter = SeasonCounters(*away);
+    for (size_t i = 0; i < homeAfter.size(); ++i) {
+        EXPECT_EQ(homeAfter[i], homeBefore[i] + homeGame[i]) << i;
+        EXPECT_EQ(awayAfter[i], awayBefore[i] + awayGame[i]) << i;
+    }
+
+    // Paused and resumed during the summary: the sequence starts again from its banner, and the
+    // statistics are not counted twice.
+    Press(SDL_SCANCODE_ESCAPE);
+    ASSERT_EQ(app->GetCurrentScreenId(), SCREEN_PAUSE);
+    static_cast<PauseMenuWindow*>(app->GetScreen(SCREEN_PAUSE))->OnActivate(PauseMenuWindow::RESUME);
+    Frame();
+    ASSERT_EQ(app->GetCurrentScreenId(), SCREEN_GAME);
+    Frame();
+    EXPECT_FALSE(window->IsSummaryShown());
+    ASSERT_TRUE(window->GetBanner(0));
+    Press(SDL_SCANCODE_SPACE);
+    EXPECT_TRUE(window->IsSummaryShown());
+    EXPECT_EQ(SeasonCounters(*home), homeAfter);
+    EXPECT_EQ(SeasonCounters(*away), awayAfter);
+
+    Press(SDL_SCANCODE_SPACE);
+    Frame();
+    EXPECT_EQ(app->GetCurrentScreenId(), SCREEN_MAIN_MENU);
+    EXPECT_FALSE(app->GetGame());
+
+    // The file written at the end holds the new season counters.
+    RefPtr<TeamDatabase> reread = new TeamDatabase;
+    ASSERT_TRUE(reread->Open((scratch.Root() / "data" / RevarazaApp::TEAM_FILE).c_str()));
+    TeamList* list = reread->GetTeamList();
+    ASSERT_GE(list->IndexOf(homeName.c_str()), 0);
+    ASSERT_GE(list->IndexOf(awayName.c_str()), 0);
+    EXPECT_EQ(SeasonCounters(*list->At(list->IndexOf(homeName.c_str()))), homeAfter);
+    EXPECT_EQ(SeasonCounters(*list->At(list->IndexOf(awayName.c_str()))), awayAfter);
+    reread->Close();
+}
+
+// Main Menu in the pause menu asks whether to save; the No reaches the pause menu, which ends the
+// game and opens the main menu.
+TEST_F(GameOnScreen, TheMessageBoxAnswerReachesThePauseMenu) {
+    StartComputerGame();
+    Frame();
+    Press(SDL_SCANCODE_ESCAPE);
+    ASSERT_EQ(app->GetCurrentScreenId(), SCREEN_PAUSE);
+    auto* pause = static_cast<PauseMenuWindow*>(app->GetScreen(SCREEN_PAUSE));
+    pause->OnActivate(PauseMenuWindow::MAIN_MENU);
+    ASSERT_EQ(app->GetCurrentScreenId(), SCREEN_MESSAGE_BOX);
+    ASSERT_TRUE(app->IsMessageShown());
+    Frame();  // the box over the menu
+    auto* box = static_cast<nixSimpleWindow*>(app->GetScreen(SCREEN_MESSAGE_BOX));
+    box->OnActivate(1);  // Yes: a save is asked for
+    Frame();
+    EXPECT_EQ(app->GetCurrentScreenId(), SCREEN_PAUSE);
+    EXPECT_FALSE(app->IsMessageShown());
+    Frame();
+    EXPECT_EQ(app->GetCurrentScreenId(), SCREEN_SAVE_GAME);  // the save window
+    ASSERT_TRUE(app->GetGame());
+
+    app->ChangeScreen(SCREEN_PAUSE);
+    pause->OnActivate(PauseMenuWindow::MAIN_MENU);
+    ASSERT_EQ(app->GetCurrentScreenId(), SCREEN_MESSAGE_BOX);
+    box->OnActivate(2);  // No
+    Frame();
+    Frame();
+    EXPECT_EQ(app->GetCurrentScreenId(), SCREEN_MAIN_MENU);
+    EXPECT_FALSE(app->GetGame());
+}
+
+TEST(GameWindowEndCue, ChosenByTheRules) {
+    struct Case {
+        uint32_t type;
+        bool lost;
+        int32_t round;
+        uint32_t draw;
+        int32_t row;
+    } cases[] = {
+        {GAME_HUMAN_COMPUTER, true, 0, 4, 3},  {GAME_HUMAN_COMPUTER, true, 0, 7, 1},
+        {GAME_HUMAN_COMPUTER, false, 0, 7, 3}, {GAME_COMPUTER_COMPUTER, false, 0, 9, 1},
+        {GAME_TOURNAMENT, true, 2, 5, 6},      {GAME_TOURNAMENT, true, 1, 5, 5},
+        {GAME_TOURNAMENT, true, 0, 4, 4},      {GAME_TOURNAMENT, false, 2, 6, 2},
+        {GAME_DERBY_BOTH, false, 0, 3, -1},    {GAME_DERBY_TARGET, true, 0, 3, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GameWindow::ChooseEndCue(c.type, c.lost, c.round, c.draw), c.row)
+            << c.type << " lost " << c.lost << " round " << c.round << " draw " << c.draw;
+}
+
+TEST(GameWindowBanners, SlotsByPlace) {
+    struct Case {
+        int slot, left, top;
+    } cases[] = {{0, 270, 220}, {1, 270, 180}, {2, 10, 430}, {3, 270, 430}, {4, 530, 430}};
+    for (const Case& c : cases) {
+        int left = 0, top = 0;
+        GameWindow::PlaceBanner(c.slot, 100, 40, left, top);
+        EXPECT_EQ(left, c.left) << c.slot;
+        EXPECT_EQ(top, c.top) << c.slot;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+#include "tests/support/InstalledGame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <unistd.h>
+
+#include "framework/nixDisplayMode.h"
+#include "framework/nixRegistry.h"
+#include "game/data/TeamRecord.h"
+#include "platform/NiHeadlessRenderer.h"
+#include "tools/common/Install.h"
+#include "tools/revaraza-data/Generator.h"
+
+namespace {
+
+NiHeadlessRenderer* gRenderer = nullptr;
+
+NiRenderer* MakeHeadless(const nixRendererParams&) {
+    gRenderer = new NiHeadlessRenderer;
+    return gRenderer;
+}
+
+// The packed data set, made once for the whole test program and removed at its end.
+struct PackedData {
+    std::filesystem::path folder;
+    PackedData() {
+        char pattern[] = "/tmp/revaraza-installed-XXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        folder = made ? made : "";
+        std::string error;
+        if (!made || !GenerateDataSet(folder, DataPiece::Registry(), &error)) ADD_FAILURE() << error;
+    }
+    ~PackedData() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+};
+
+const std::filesystem::path& Packed() {
+    static PackedData data;
+    return data.folder;
+}
+
+}  // namespace
+
+bool TestRevarazaApp::StartGame(int32_t gameType, RefPtr<TeamRecord>* slots, int32_t field, int32_t level,
+                                ProgressCallback progress, void* data) {
+    starts.push_back({gameType, field, level, slots && slots[0] ? slots[0]->GetName() : "",
+                      slots && slots[1] ? slots[1]->GetName() : ""});
+    if (progress) progress(1.0f, data);
+    return startResult;
+}
+
+InstalledGame::InstalledGame(Kind kind) {
+    mOldCwd = std::filesystem::current_path();
+    if (kind == PACKED) {
+        mFolder = Packed();
+    } else {
+        mFolder = mScratch.Root() / "data";
+        std::string error;
+        if (!WritePieces(mFolder, DataPiece::Registry(), &error)) ADD_FAILURE() << error;
+    }
+    // The team file is the test's own.
+    std::error_code ec;
+    std::filesystem::remove(mFolder / "qvt.asa", ec);
+    EXPECT_TRUE(WriteInstallValues(mFolder));
+    nixDisplayMode::SetRendererFactory(&MakeHeadless);
+}
+
+InstalledGame::~InstalledGame() {
+    nixDisplayMode::SetRendererFactory(nullptr);
+    gRenderer = nullptr;
+    std::error_code ec;
+    std::filesystem::current_path(mOldCwd, ec);
+    if (mFolder == Packed()) std::filesystem::remove(mFolder / "qvt.asa", ec);
+}
+
+void InstalledGame::SetInstallValue(const char* name, int32_t value) {
+    RegSetInt(RevarazaApp::REGISTRY_KEY, name, value);
+}
+
+NiHeadlessRenderer* InstalledGame::Renderer() { return gRenderer; }

@@ -1,0 +1,32 @@
+#include "tests/support/SimDataFixture.h"
+
+#include <unistd.h>
+
+#include <vector>
+
+#include "tools/revaraza-data/Generator.h"
+
+namespace fs = std::filesystem;
+
+SimData::SimData() {
+    char pattern[] = "/tmp/revaraza-sim-data-XXXXXX";
+    const char* made = ::mkdtemp(pattern);
+    mPath = made ? made : "/tmp/revaraza-sim-data";
+    std::vector<DataPiece*> pieces;
+    for (DataPiece* p : DataPiece::Registry()) {
+        const std::string name = p->GetName();
+        if (name == "players" || name == "ball") pieces.push_back(p);
+    }
+    if (pieces.size() != 2) mError = "pieces missing";
+    else if (!WritePieces(mPath, pieces, &mError) || !PackDataSet(mPath, &mError)) mError = "not generated: " + mError;
+}
+
+SimData::~SimData() {
+    std::error_code ec;
+    fs::remove_all(mPath, ec);
+}
+
+const SimData& SimData::Get() {
+    static SimData data;
+    return data;
+}

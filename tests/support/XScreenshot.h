@@ -1,0 +1,33 @@
+#pragma once
+// Pictures of a window of the X server the tests run under, taken with xwd, and the keys and clicks
+// sent to it with xdotool: what a player at the screen would see and do.
+
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+struct XPicture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;  // 3 bytes a pixel, top row first
+
+    bool Empty() const { return rgb.empty(); }
+    void At(int x, int y, int* r, int* g, int* b) const;
+    // The share (0-1) of the rectangle's pixels within 'tolerance' of the colour in each channel.
+    double Share(int left, int top, int right, int bottom, int r, int g, int b, int tolerance = 24) const;
+    // Writes a binary PPM; false when the file cannot be written.
+    bool SavePpm(const std::string& path) const;
+};
+
+namespace XDriver {
+// The first window of the process, 0 while it has none.
+unsigned long FindWindow(pid_t pid);
+// The window's picture; empty when it cannot be taken.
+XPicture Capture(unsigned long window);
+// Keyboard focus to the window, then the key held for a few frames (xdotool key names: "Return").
+bool Key(unsigned long window, const std::string& key);
+// A left click at the window's (x, y).
+bool Click(unsigned long window, int x, int y);
+// Whether the tools are installed.
+bool Available();
+}  // namespace XDriver

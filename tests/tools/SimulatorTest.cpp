@@ -1,0 +1,250 @@
+// revaraza-sim: its options, and whole games from a seed on the generated stand-in data, played by
+// the game's own play manager, squads and figures at the fixed step. A regular game is the slow
+// case (half a minute under the sanitizers), so most games here are Home Run Derbies, which run
+// the same frame and rules in a fraction of it.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "tests/support/ScratchSettings.h"
+#include "tests/support/SimDataFixture.h"
+#include "tools/revaraza-sim/Simulator.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SimulatorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SimData::Get().Error(), "");
+        std::string error;
+        ASSERT_TRUE(simulator.Open(SimData::Get().Folder(), error)) << error;
+    }
+
+    SimGame Play(const SimOptions& options, uint32_t seed) {
+        SimGame game;
+        EXPECT_TRUE(simulator.Play(options, seed, game)) << game.failure;
+        return game;
+    }
+    // The game's JSON line without its wall time, the one field that may differ between runs.
+    static std::string WithoutWallTime(const SimGame& game) {
+        return std::regex_replace(FormatSimJson(game), std::regex("\"wall_seconds\":[0-9.]+"), "");
+    }
+
+    ScratchSettings scratch;
+    Simulator simulator;
+};
+
+SimOptions Derby(int32_t league, int32_t level, int32_t outs, int32_t mode = PlayManager::PLAY_DERBY_BOTH) {
+    SimOptions o;
+    o.mode = mode;
+    o.league = league;
+    o.level = level;
+    o.outs = outs;
+    return o;
+}
+
+TEST_F(SimulatorTest, ARegularGameHasTheShapeOfSoftball) {
+    SimOptions options;
+    const SimGame game = Play(options, 5);
+    SCOPED_TRACE(FormatSimText(game));
+    EXPECT_EQ(CheckSimGame(game, options), "");
+    EXPECT_GE(game.innings, 7);
+    ASSERT_GE(game.halves.size(), 13u);
+    for (size_t i = 0; i + 1 < game.halves.size(); ++i) EXPECT_EQ(game.halves[i], 3) << "half " << i + 1;
+    EXPECT_LE(game.halves.back(), 3);
+    int32_t line = 0, scored = 0, atBats = 0;
+    for (int32_t r : game.visitors.line) line += r;
+    for (const SimPlayer& p : game.visitors.players) scored += p.r, atBats += p.ab;
+    EXPECT_EQ(line, game.visitors.runs);
+    EXPECT_EQ(scored, game.visitors.runs);
+    EXPECT_GT(atBats, 0);
+    EXPECT_NE(game.winner, "tie");
+    EXPECT_EQ(game.winner, game.home.runs > game.visitors.runs ? "home" : "visitors");
+    // Every play ended one way or another, and pitches were thrown and judged.
+    int32_t ends = 0;
+    for (int32_t e : game.ends) ends += e;
+    EXPECT_EQ(ends, game.plays);
+    EXPECT_GT(game.ends[PLAY_END_PITCH], 0);
+    EXPECT_GT(game.pitches, 0);
+    EXPECT_GT(game.simSeconds, 600.0);
+}
+
+TEST_F(SimulatorTest, DerbySidesBatUntilTheirOutsLimitOverLeaguesAndLevels) {
+    struct Case {
+        int32_t league, level, outs;
+    } cases[] = {{0, 0, 10}, {1, 3, 10}, {2, 1, 15}};
+    for (const Case& c : cases) {
+        const SimOptions options = Derby(c.league, c.level, c.outs);
+        const SimGame game = Play(options, 11);
+        SCOPED_TRACE(FormatSimJson(game));
+        EXPECT_EQ(CheckSimGame(game, options), "");
+        ASSERT_EQ(game.halves.size(), 2u);
+        EXPECT_EQ(game.halves[0], c.outs);
+        EXPECT_EQ(game.halves[1], c.outs);
+        // Only home runs score in the derby; each is its batter's.
+        for (const SimSide* side : {&game.visitors, &game.home}) {
+            int32_t homeRuns = 0;
+            for (const SimPlayer& p : side->players) homeRuns += p.hr;
+            EXPECT_EQ(homeRuns, side->runs) << side->team;
+        }
+    }
+}
+
+TEST_F(SimulatorTest, TheDerbyAgainstATargetPlaysOneSideAndWritesTheComputedScore) {
+    const SimOptions options = Derby(1, 0, 10, PlayManager::PLAY_DERBY_TARGET);
+    const SimGame game = Play(options, 3);
+    SCOPED_TRACE(FormatSimJson(game));
+    EXPECT_EQ(CheckSimGame(game, options), "");
+    ASSERT_EQ(game.halves.size(), 1u);
+    EXPECT_EQ(game.halves[0], 10);
+    ASSERT_EQ(game.home.line.size(), 1u);
+    EXPECT_EQ(game.home.line[0], game.home.runs);
+}
+
+TEST_F(SimulatorTest, TheSameSeedPlaysTheSameGameAndAnotherSeedAnother) {
+    const SimOptions options = Derby(2, 2, 10);
+    const SimGame first = Play(options, 21), again = Play(options, 21), other = Play(options, 22);
+    EXPECT_EQ(WithoutWallTime(first), WithoutWallTime(again));
+    EXPECT_NE(WithoutWallTime(first), WithoutWallTime(other));
+    // A game does not depend on the one played before it.
+    const SimGame after = Play(options, 21);
+    EXPECT_EQ(WithoutWallTime(first), WithoutWallTime(after));
+}
+
+TEST_F(SimulatorTest, OffScreenGamesGiveAResultAndNothingElse) {
+    SimOptions options;
+    options.mode = PlayManager::PLAY_OFFSCREEN;
+    for (uint32_t seed = 1; seed <= 5; ++seed) {
+        const SimGame game = Play(options, seed);
+        EXPECT_EQ(CheckSimGame(game, options), "");
+        EXPECT_NE(game.home.runs, game.visitors.runs);
+        EXPECT_EQ(game.plays, 0);
+    }
+}
+
+TEST_F(SimulatorTest, JsonLineHasTheKeysOfTheBoxScore) {
+    const SimOptions options = Derby(1, 0, 10);
+    const std::string json = FormatSimJson(Play(options, 2));
+    EXPECT_EQ(json.find('\n'), std::string::npos);
+    for (const char* key : {"\"seed\":2", "\"mode\":\"derby\"", "\"innings\":", "\"visitors\":{\"team\":",
+                            "\"home\":{\"team\":", "\"line\":[", "\"players\":[{\"name\":", "\"ab\":", "\"h\":",
+                            "\"r\":", "\"rbi\":", "\"hr\":", "\"bb\":", "\"so\":", "\"winner\":", "\"pitches\":",
+                            "\"plays\":", "\"sim_seconds\":", "\"wall_seconds\":", "\"halves\":[10,10]"})
+        EXPECT_NE(json.find(key), std::string::npos) << key << " in " << json;
+}
+
+TEST(SimulatorOptionsTest, BadOptionsAreRefusedWithAReason) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* reason;
+    } cases[] = {
+        {{"--fast"}, "unknown option '--fast'"},
+        {{"--level", "4"}, "--level"},
+        {{"--level", "-1"}, "--level"},
+        {{"--field", "3"}, "--field"},
+        {{"--league", "x"}, "--league"},
+        {{"--outs", "12"}, "--outs"},
+        {{"--mode", "triple"}, "unknown mode 'triple'"},
+        {{"--teams", "Alone"}, "--teams"},
+        {{"--games", "0"}, "--games"},
+        {{"--seed"}, "--seed needs a value"},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv = {"revaraza-sim"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        SimOptions options;
+        std::string error;
+        EXPECT_EQ(ParseSimOptions(int(argv.size()), argv.data(), options, error), 2) << c.reason;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    const char* good[] = {"revaraza-sim", "--seed", "9", "--games", "3", "--mode", "derby-target", "--level", "3",
+                          "--field", "2", "--league", "0", "--teams", "A b,C", "--outs", "15", "--json"};
+    SimOptions options;
+    std::string error;
+    ASSERT_EQ(ParseSimOptions(int(std::size(good)), good, options, error), 0) << error;
+    EXPECT_EQ(options.seed, 9u);
+    EXPECT_EQ(options.games, 3);
+    EXPECT_EQ(options.mode, PlayManager::PLAY_DERBY_TARGET);
+    EXPECT_EQ(options.level, 3);
+    EXPECT_EQ(options.field, 2);
+    EXPECT_EQ(options.league, 0);
+    EXPECT_EQ(options.visitors, "A b");
+    EXPECT_EQ(options.home, "C");
+    EXPECT_EQ(options.outs, 15);
+    EXPECT_TRUE(options.json);
+}
+
+// The program itself: exit codes and messages on standard error.
+struct ProgramRun {
+    int code = -1;
+    std::string out, err;
+};
+ProgramRun RunSim(const std::string& args, const fs::path& data) {
+    ScratchSettings scratch;
+    const fs::path out = scratch.Root() / "out.txt", err = scratch.Root() / "err.txt";
+    const std::string cmd = "REVARAZA_DATA_DIR='" + data.string() + "' '" REVARAZA_BINARY_DIR "/revaraza-sim' " + args +
+                            " >'" + out.string() + "' 2>'" + err.string() + "'";
+    ProgramRun r;
+    const int status = std::system(cmd.c_str());
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream o(out), e(err);
+    std::stringstream so, se;
+    so << o.rdbuf();
+    se << e.rdbuf();
+    r.out = so.str();
+    r.err = se.str();
+    return r;
+}
+
+TEST(SimulatorProgramTest, BadInputExitsWithTwoAndSaysWhy) {
+    if (!fs::exists(REVARAZA_BINARY_DIR "/revaraza-sim")) GTEST_SKIP() << "revaraza-sim not built";
+    ASSERT_EQ(SimData::Get().Error(), "");
+    const fs::path data = SimData::Get().Folder();
+    struct Case {
+        const char* args;
+        const char* message;
+    } cases[] = {
+        {"--bogus", "unknown option '--bogus'"},
+        {"--level 7", "--level must be 0 to 3"},
+        {"--field 9", "--field must be 0 to 2"},
+        {"--teams 'Nobody,Nowhere'", "no team 'Nobody' in league 1"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun r = RunSim(c.args, data);
+        EXPECT_EQ(r.code, 2) << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    const ProgramRun missing = RunSim("--mode derby", data / "nothing-here");
+    EXPECT_EQ(missing.code, 2);
+    EXPECT_NE(missing.err.find("no stand-in data"), std::string::npos) << missing.err;
+}
+
+TEST(SimulatorProgramTest, PrintsOneJsonLinePerGameAndExitsWithZero) {
+    if (!fs::exists(REVARAZA_BINARY_DIR "/revaraza-sim")) GTEST_SKIP() << "revaraza-sim not built";
+    ASSERT_EQ(SimData::Get().Error(), "");
+    const ProgramRun r = RunSim("--mode derby --outs 10 --seed 4 --games 2 --json", SimData::Get().Folder());
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        EXPECT_EQ(line.rfind("{\"seed\":" + std::to_string(4 + count) + ",", 0), 0u) << line;
+        ++count;
+    }
+    EXPECT_EQ(count, 2);
+}
+
+}  // namespace

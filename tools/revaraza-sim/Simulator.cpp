@@ -1,0 +1,495 @@
+#include "tools/revaraza-sim/Simulator.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+#include "framework/nixDataFile.h"
+#include "framework/nixRandom.h"
+#include "framework/uDBFilePtr.h"
+#include "game/data/DefaultLeagues.h"
+#include "game/data/TeamDatabase.h"
+#include "game/field/AnimationLibrary.h"
+#include "game/field/FieldServices.h"
+#include "game/field/TeamSquad.h"
+#include "game/match/presentation/Announcer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ModeName {
+    const char* name;
+    int32_t mode;
+};
+const ModeName kModes[] = {{"single", PlayManager::PLAY_COMPUTER_COMPUTER},
+                           {"derby", PlayManager::PLAY_DERBY_BOTH},
+                           {"derby-target", PlayManager::PLAY_DERBY_TARGET},
+                           {"off-screen", PlayManager::PLAY_OFFSCREEN}};
+
+// A whole decimal number within [low, high].
+bool ParseNumber(const char* text, long low, long high, long& out) {
+    if (!text || !*text) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 10);
+    if (errno || *end || v < low || v > high) return false;
+    out = v;
+    return true;
+}
+
+std::string Trimmed(const char* name) {
+    std::string s = name ? name : "";
+    const size_t first = s.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : s.substr(first);
+}
+
+// What a game reports as it goes: the play endings, the pitches, the halves and the strike-outs.
+class Tally : public PlayListener {
+public:
+    explicit Tally(PlayManager& manager) : mManager(manager) {}
+    void ShowScoreboard(float) override {
+        if (MatchState* s = mManager.GetMatchState()) halves.push_back(s->GetOuts());
+    }
+    void OnPlayEnded(PlayEnd how) override {
+        ++ends[how];
+        ++plays;
+        lastEnd = now;
+    }
+    void OnStrikeOut(PlayerCharacter* batter) override {
+        if (batter) ++strikeOuts[batter->GetRecord()];
+    }
+    void OnPitchReleased() override { ++pitches; }
+
+    PlayManager& mManager;
+    std::vector<int32_t> halves;
+    int32_t ends[PLAY_END_COUNT] = {};
+    int32_t plays = 0, pitches = 0;
+    std::map<const PlayerRecord*, int32_t> strikeOuts;
+    double now = 0.0, lastEnd = 0.0;
+};
+
+void FillSide(SimSide& side, TeamRecord* team, const Tally& tally) {
+    side.team = team ? Trimmed(team->GetName()) : std::string();
+    side.hits = 0;
+    side.players.clear();
+    if (!team) return;
+    for (int i = 0; i < TeamRecord::kPlayerCount; ++i) {
+        const PlayerRecord* p = team->GetPlayer(i);
+        if (!p) continue;
+        SimPlayer row;
+        row.name = p->GetName();
+        row.ab = p->mGameCounters[COUNTER_AT_BATS];
+        row.h = p->mGameCounters[COUNTER_HITS];
+        row.r = p->mGameCounters[COUNTER_RUNS];
+        row.rbi = p->mGameCounters[COUNTER_RBI];
+        row.hr = p->mGameCounters[COUNTER_HOME_RUNS];
+        row.bb = p->mGameCounters[COUNTER_SPARE];
+        auto so = tally.strikeOuts.find(p);
+        row.so = so == tally.strikeOuts.end() ? 0 : so->second;
+        side.hits += row.h;
+        side.players.push_back(row);
+    }
+}
+
+std::string JsonString(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') out += '\\', out += char(c);
+        else if (c < 0x20) {
+            char e[8];
+            std::snprintf(e, sizeof e, "\\u%04x", c);
+            out += e;
+        } else out += char(c);
+    }
+    return out + "\"";
+}
+
+std::string JsonInts(const std::vector<int32_t>& v) {
+    std::string out = "[";
+    for (size_t i = 0; i < v.size(); ++i) out += (i ? "," : "") + std::to_string(v[i]);
+    return out + "]";
+}
+
+std::string JsonSide(const SimSide& s) {
+    std::string out = "{\"team\":" + JsonString(s.team) + ",\"runs\":" + std::to_string(s.runs) +
+                      ",\"hits\":" + std::to_string(s.hits) + ",\"line\":" + JsonInts(s.line) + ",\"players\":[";
+    for (size_t i = 0; i < s.players.size(); ++i) {
+        const SimPlayer& p = s.players[i];
+        char row[256];
+        std::snprintf(row, sizeof row,
+                      ",\"ab\":%d,\"h\":%d,\"r\":%d,\"rbi\":%d,\"hr\":%d,\"bb\":%d,\"so\":%d}", p.ab, p.h, p.r, p.rbi,
+                      p.hr, p.bb, p.so);
+        out += (i ? ",{\"name\":" : "{\"name\":") + JsonString(p.name) + row;
+    }
+    return out + "]}";
+}
+
+}  // namespace
+
+const char* SimModeName(int32_t mode) {
+    for (const ModeName& m : kModes)
+        if (m.mode == mode) return m.name;
+    return "?";
+}
+
+int32_t ParseSimOptions(int argc, const char* const* argv, SimOptions& out, std::string& error) {
+    out = SimOptions{};
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--json") {
+            out.json = true;
+            continue;
+        }
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        const bool known = option == "--seed" || option == "--games" || option == "--mode" || option == "--level" ||
+                           option == "--field" || option == "--league" || option == "--teams" || option == "--outs";
+        if (!known) {
+            error = "unknown option '" + option + "'";
+            return 2;
+        }
+        if (!value) {
+            error = option + " needs a value";
+            return 2;
+        }
+        ++i;
+        long v = 0;
+        if (option == "--seed") {
+            if (!ParseNumber(value, 0, 0x7FFFFFFF, v)) return error = "--seed must be a number from 0 to 2147483647", 2;
+            out.seed = uint32_t(v);
+        } else if (option == "--games") {
+            if (!ParseNumber(value, 1, 100000, v)) return error = "--games must be a number from 1 to 100000", 2;
+            out.games = int32_t(v);
+        } else if (option == "--level") {
+            if (!ParseNumber(value, 0, 3, v)) return error = "--level must be 0 to 3", 2;
+            out.level = int32_t(v);
+        } else if (option == "--field") {
+            if (!ParseNumber(value, 0, 2, v)) return error = "--field must be 0 to 2", 2;
+            out.field = int32_t(v);
+        } else if (option == "--league") {
+            if (!ParseNumber(value, 0, 2, v)) return error = "--league must be 0 to 2", 2;
+            out.league = int32_t(v);
+        } else if (option == "--outs") {
+            if (!ParseNumber(value, 10, 20, v) || v % 5 != 0) return error = "--outs must be 10, 15 or 20", 2;
+            out.outs = int32_t(v);
+        } else if (option == "--mode") {
+            bool found = false;
+            for (const ModeName& m : kModes)
+                if (std::strcmp(value, m.name) == 0) out.mode = m.mode, found = true;
+            if (!found) return error = std::string("unknown mode '") + value + "' (single, derby, derby-target, off-screen)", 2;
+        } else if (option == "--teams") {
+            const char* comma = std::strchr(value, ',');
+            if (!comma || comma == value || !comma[1])
+                return error = "--teams wants two team names, visitors first: --teams A,B", 2;
+            out.visitors.assign(value, comma);
+            out.home = comma + 1;
+        }
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- the data
+
+Simulator::Simulator() = default;
+
+Simulator::~Simulator() {
+    if (!mOpen) return;
+    ClearAnimationLibrary();
+    GetFieldServices() = FieldServices{};
+    mTextures.Clear();
+    GameSettings::SetShared(nullptr);
+    nixModelCache::SetShared(nullptr);
+    nixSetDataFileReader(nullptr);
+}
+
+bool Simulator::Open(const fs::path& data, std::string& error) {
+    const std::string dir = data.string() + "/";
+    std::error_code ec;
+    if (!fs::exists(data / "qvt.db", ec)) {
+        error = "no stand-in data in " + data.string() + " (run revaraza-data --out " + data.string() + ")";
+        return false;
+    }
+    for (uDBLoader* l : {&mMain, &mUpdate}) l->SetDirectory(dir.c_str());
+    mMain.Open((dir + "qvt.db").c_str());
+    mUpdate.Open((dir + "qvt11.db").c_str());
+    nixSetDataFileReader([this](const char* name, uDBLoader* loader, const nixDataFileUse& use) {
+        uint32_t size = 0;
+        uDBFilePtr* p = uDBGetFromLoaders(name, &size, loader, &mMain, &mUpdate);
+        if (!p) return false;
+        use(static_cast<const uint8_t*>(p->Lock()), size);
+        p->Unlock();
+        p->Release();
+        return true;
+    });
+    nixModelCache::SetShared(&mModels);
+    GameSettings::SetShared(&mSettings);
+    FieldServices& services = GetFieldServices();
+    services = FieldServices{};
+    services.textureFilterMode = 1;
+    services.textureCache = &mTextures;
+    mOpen = true;
+    ClearAnimationLibrary();
+    LoadAnimationLibrary(nullptr, nullptr);
+
+    if (fs::exists(data / "qvt.asa", ec)) {
+        RefPtr<TeamDatabase> database = new TeamDatabase;
+        if (database->Open((data / "qvt.asa").c_str())) mTeams = database->GetTeamList();
+    }
+    if (!mTeams || mTeams->Count() == 0) {
+        // The default leagues as the game generates them when it has no team file.
+        const uint32_t state = gRandom.GetState();
+        gRandom.Seed(0);
+        ResetDefaultLeagueCounters();
+        mTeams = new TeamList;
+        for (LeagueKind league : {LEAGUE_MENS, LEAGUE_WOMENS, LEAGUE_CO_REC})
+            if (!GenerateDefaultLeague(*mTeams, league)) {
+                error = "the default leagues could not be made";
+                return false;
+            }
+        gRandom.SetState(state);
+    }
+    return true;
+}
+
+RefPtr<TeamRecord> Simulator::LeagueTeam(int32_t league, int32_t i) const {
+    for (int k = 0; mTeams && k < mTeams->Count(); ++k) {
+        TeamRecord* team = mTeams->At(k);
+        if (team && int32_t(team->mLeague) == league && i-- == 0) return team;
+    }
+    return nullptr;
+}
+
+RefPtr<TeamRecord> Simulator::FindTeam(int32_t league, const std::string& name) const {
+    for (int k = 0; mTeams && k < mTeams->Count(); ++k) {
+        TeamRecord* team = mTeams->At(k);
+        if (team && int32_t(team->mLeague) == league && Trimmed(team->GetName()) == Trimmed(name.c_str())) return team;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- a game
+
+bool Simulator::Play(const SimOptions& options, uint32_t seed, SimGame& out) {
+    out = SimGame{};
+    out.seed = seed;
+    out.mode = options.mode;
+    const auto wallStart = std::chrono::steady_clock::now();
+    RefPtr<TeamRecord> visitors = options.visitors.empty() ? LeagueTeam(options.league, 0)
+                                                           : FindTeam(options.league, options.visitors);
+    RefPtr<TeamRecord> home = options.home.empty() ? LeagueTeam(options.league, 1) : FindTeam(options.league, options.home);
+    if (!visitors || !home) {
+        out.failure = "a team is missing from the league";
+        return false;
+    }
+    // Each game starts from fresh counters and the seed alone, whatever was played before it.
+    for (TeamRecord* team : {visitors.Get(), home.Get()})
+        for (int i = 0; i < TeamRecord::kPlayerCount; ++i)
+            if (PlayerRecord* p = team->GetPlayer(i)) p->ResetGameStats();
+    gRandom.Seed(seed);
+    TeamSquad::SetRoleMakers(nullptr, nullptr);
+
+    PlayManager manager;
+    Tally tally(manager);
+    manager.SetListener(&tally);
+    manager.SetComputerOnly(true);
+    // The narrator without a sound channel: its queue runs as in a game, and every cue is counted.
+    Announcer announcer;
+    announcer.SetCueObserver([&out](const char* name, float) { ++out.clips[name]; });
+    manager.SetAnnouncer(&announcer);
+    int32_t result = 0;
+    if (options.mode == PlayManager::PLAY_DERBY_BOTH || options.mode == PlayManager::PLAY_DERBY_TARGET) {
+        const int32_t outsChoice = options.outs == 10 ? 0 : options.outs == 15 ? 1 : 2;
+        result = manager.SetupDerby(options.mode, home, visitors, int32_t(gRandom.Next() % 10),
+                                    int32_t(gRandom.Next() % 10), 0, options.level, outsChoice);
+    } else {
+        result = manager.Setup(options.mode, home, visitors, options.field, options.level);
+    }
+    if (result != 0) {
+        manager.Shutdown();
+        out.failure = "the game could not be set up";
+        return false;
+    }
+
+    double t = 0.0;
+    if (options.mode != PlayManager::PLAY_OFFSCREEN) {
+        MatchState* match = manager.GetMatchState();
+        match->mTime = 0.0f;
+        manager.Begin();
+        // A game of the longest sort ends well within this; beyond it something has gone round.
+        const double limit = 6.0 * 3600.0;
+        while (!manager.IsGameOver() && !match->mGameOver) {
+            t += STEP;
+            tally.now = t;
+            match->mTime = float(t);
+            match->mFrameDelta = STEP;
+            manager.Update(float(t), STEP);
+            announcer.Update(float(t), STEP);
+            if (t - tally.lastEnd > STALL_SECONDS) {
+                char why[160];
+                std::snprintf(why, sizeof why, "stalled: no play ended for %.0f s (inning %d, half %d, outs %d)",
+                              STALL_SECONDS, match->GetInning(), match->GetHalf(), match->GetOuts());
+                out.failure = why;
+                break;
+            }
+            if (t > limit) {
+                out.failure = "the game did not end within six hours of play";
+                break;
+            }
+        }
+        out.halves = tally.halves;
+        // A game that ends inside a half (a walk-off, or the derby's last batter) closes that half here.
+        if (!match->mGameOver || manager.IsDerby()) {
+            if (!match->mGameOver) {
+                out.halves.push_back(match->GetOuts());
+                out.walkOff = !manager.IsDerby() && match->GetHalf() == 1;
+            }
+        }
+        if (options.mode == PlayManager::PLAY_DERBY_TARGET && out.halves.size() > 1) out.halves.resize(1);
+        out.innings = int32_t((out.halves.size() + 1) / 2);
+        if (manager.IsDerby()) out.innings = 1;
+        for (int32_t inning = 1; inning <= out.innings; ++inning) {
+            out.visitors.line.push_back(match->GetInningRuns(0, inning));
+            out.home.line.push_back(match->GetInningRuns(1, inning));
+        }
+        out.visitors.runs = match->GetScore0();
+        out.home.runs = match->GetScore1();
+    } else {
+        int32_t side0 = 0, side1 = 0;
+        manager.GetScores(side0, side1);
+        out.home.runs = side0;
+        out.visitors.runs = side1;
+    }
+    FillSide(out.visitors, visitors, tally);
+    FillSide(out.home, home, tally);
+    out.winner = out.home.runs > out.visitors.runs ? "home" : out.visitors.runs > out.home.runs ? "visitors" : "tie";
+    out.pitches = tally.pitches;
+    out.plays = tally.plays;
+    for (int i = 0; i < PLAY_END_COUNT; ++i) out.ends[i] = tally.ends[i];
+    out.simSeconds = t;
+    manager.SetListener(nullptr);
+    manager.SetAnnouncer(nullptr);
+    manager.Shutdown();
+    out.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    return true;
+}
+
+// ---------------------------------------------------------------- the shape of a game
+
+std::string CheckSimGame(const SimGame& g, const SimOptions& options) {
+    if (!g.failure.empty()) return g.failure;
+    char why[200];
+    for (const SimSide* side : {&g.visitors, &g.home}) {
+        int32_t line = 0, players = 0;
+        for (int32_t r : side->line) line += r;
+        for (const SimPlayer& p : side->players) players += p.r;
+        if (g.mode != PlayManager::PLAY_OFFSCREEN && line != side->runs) {
+            std::snprintf(why, sizeof why, "%s: the line score sums to %d, the score is %d", side->team.c_str(), line,
+                          side->runs);
+            return why;
+        }
+        // The derby's runs are home runs and the computed target, not runners crossing.
+        if (g.mode == PlayManager::PLAY_COMPUTER_COMPUTER && players != side->runs) {
+            std::snprintf(why, sizeof why, "%s: the players scored %d runs, the team %d", side->team.c_str(), players,
+                          side->runs);
+            return why;
+        }
+    }
+    if (g.mode == PlayManager::PLAY_COMPUTER_COMPUTER) {
+        if (g.innings < PlayManager::REGULATION_INNINGS) return "the game ended before the seventh inning";
+        if (g.winner == "tie") return "a regular game ended tied";
+        for (size_t i = 0; i < g.halves.size(); ++i) {
+            if (g.halves[i] > 3) {
+                std::snprintf(why, sizeof why, "half %zu has %d outs", i + 1, g.halves[i]);
+                return why;
+            }
+            const bool last = i + 1 == g.halves.size();
+            if (g.halves[i] != 3 && !(last && g.walkOff)) {
+                std::snprintf(why, sizeof why, "half %zu ended with %d outs", i + 1, g.halves[i]);
+                return why;
+            }
+        }
+    } else if (g.mode == PlayManager::PLAY_DERBY_BOTH || g.mode == PlayManager::PLAY_DERBY_TARGET) {
+        const size_t sides = g.mode == PlayManager::PLAY_DERBY_BOTH ? 2 : 1;
+        if (g.halves.size() != sides) {
+            std::snprintf(why, sizeof why, "the derby had %zu batting sides, not %zu", g.halves.size(), sides);
+            return why;
+        }
+        for (int32_t outs : g.halves)
+            if (outs != options.outs) {
+                std::snprintf(why, sizeof why, "a derby side ended with %d outs, not %d", outs, options.outs);
+                return why;
+            }
+    } else if (g.winner == "tie" || g.home.runs > 28 || g.visitors.runs > 28) {
+        return "an off-screen result out of its range";
+    }
+    return std::string();
+}
+
+int32_t SimClipsCued(const SimGame& g) {
+    int32_t n = 0;
+    for (const auto& [name, count] : g.clips) n += count;
+    return n;
+}
+
+std::vector<std::pair<std::string, int32_t>> SimTopClips(const SimGame& g, size_t count) {
+    std::vector<std::pair<std::string, int32_t>> top(g.clips.begin(), g.clips.end());
+    std::stable_sort(top.begin(), top.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    if (top.size() > count) top.resize(count);
+    return top;
+}
+
+std::string FormatSimJson(const SimGame& g) {
+    char tail[512];
+    std::snprintf(tail, sizeof tail, ",\"winner\":\"%s\",\"pitches\":%d,\"plays\":%d,\"sim_seconds\":%.2f,\"wall_seconds\":%.4f",
+                  g.winner.c_str(), g.pitches, g.plays, g.simSeconds, g.wallSeconds);
+    std::string ends = ",\"ends\":{";
+    static const char* const names[PLAY_END_COUNT] = {"pitch", "foul", "out", "hit", "home_run", "stalled"};
+    for (int i = 0; i < PLAY_END_COUNT; ++i) ends += std::string(i ? "," : "") + "\"" + names[i] + "\":" + std::to_string(g.ends[i]);
+    ends += "}";
+    ends += ",\"clips\":" + std::to_string(SimClipsCued(g)) + ",\"top_clips\":{";
+    bool firstClip = true;
+    for (const auto& [name, count] : SimTopClips(g, 10))
+        ends += std::string(firstClip ? "" : ",") + "\"" + name + "\":" + std::to_string(count), firstClip = false;
+    ends += "}";
+    return "{\"seed\":" + std::to_string(g.seed) + ",\"mode\":\"" + SimModeName(g.mode) +
+           "\",\"innings\":" + std::to_string(g.innings) + ",\"visitors\":" + JsonSide(g.visitors) +
+           ",\"home\":" + JsonSide(g.home) + tail + ",\"halves\":" + JsonInts(g.halves) + ends + "}";
+}
+
+std::string FormatSimText(const SimGame& g) {
+    std::string out;
+    char line[256];
+    std::snprintf(line, sizeof line, "game seed %u (%s)\n", g.seed, SimModeName(g.mode));
+    out += line;
+    out += "               ";
+    for (int32_t i = 1; i <= g.innings; ++i) std::snprintf(line, sizeof line, "%3d", i), out += line;
+    out += "    R   H\n";
+    for (const SimSide* side : {&g.visitors, &g.home}) {
+        std::snprintf(line, sizeof line, "%-15.15s", side->team.c_str());
+        out += line;
+        for (int32_t r : side->line) std::snprintf(line, sizeof line, "%3d", r), out += line;
+        std::snprintf(line, sizeof line, "  %3d %3d\n", side->runs, side->hits);
+        out += line;
+    }
+    for (const SimSide* side : {&g.visitors, &g.home}) {
+        std::snprintf(line, sizeof line, "\n%-24s  AB   H   R RBI  HR  BB  SO\n", side->team.c_str());
+        out += line;
+        for (const SimPlayer& p : side->players) {
+            std::snprintf(line, sizeof line, "%-24.24s %3d %3d %3d %3d %3d %3d %3d\n", p.name.c_str(), p.ab, p.h, p.r,
+                          p.rbi, p.hr, p.bb, p.so);
+            out += line;
+        }
+    }
+    std::snprintf(line, sizeof line,
+                  "\nwinner %s, %d innings, %d pitches, %d plays, %.1f s played, %.3f s wall\n", g.winner.c_str(),
+                  g.innings, g.pitches, g.plays, g.simSeconds, g.wallSeconds);
+    out += line;
+    std::snprintf(line, sizeof line, "commentary: %d clips cued; most cued:", SimClipsCued(g));
+    out += line;
+    for (const auto& [name, count] : SimTopClips(g, 10)) std::snprintf(line, sizeof line, " %s %d", name.c_str(), count), out += line;
+    out += "\n\n";
+    return out;
+}

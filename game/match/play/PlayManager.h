@@ -131,6 +131,7 @@ public:
     int32_t GetLevel() const { return mLevel; }
     int32_t GetDerbyOutsLimit() const { return mDerbyOutsLimit; }
     bool HasStadium() const { return mStadium || mHasStadium; }
+    using FieldPlayManager::IsDerby;
     bool IsDerby() const { return mPlayMode == PLAY_DERBY_BOTH || mPlayMode == PLAY_DERBY_TARGET; }
     bool IsSideChanging() const { return mSideChanging != 0; }
     float GetSideChangeTime() const { return mSideChangeTime; }

@@ -390,9 +390,25 @@ void PlayManager::UpdateStadiumLight() {
     mLastSkyLight = light;
 }
 
+bool PlayManager::SettledAfterDeadBall(float t, float dt) {
+    if (AllPlayersSettled()) return true;
+    // A fielder left in a mode that waits for a ball he will not get never settles: after a while
+    // the fielding side is sent to its places, and at last put there.
+    const float dead = t - mDeadSince;
+    if (dead > STALL_SECONDS) {
+        if (TeamSquad* fielding = GetSquad(GetFieldingSide())) fielding->ReturnToPositions(t, dt, mState);
+        return true;
+    }
+    if (dead > DEAD_BALL_NUDGE && !mDeadNudged) {
+        mDeadNudged = 1;
+        FieldersTakeField(t, dt);
+    }
+    return false;
+}
+
 bool PlayManager::IsPlayOver(float t, float dt) {
     if (mState->IsTimeOut()) {
-        if (!AllPlayersSettled()) return false;
+        if (!SettledAfterDeadBall(t, dt)) return false;
         SetPhase(0, t);
         return true;
     }
@@ -593,6 +609,7 @@ void PlayManager::SetPhase(int32_t phase, float t) {
     ResetBaseTimes();
     if (phase == 1) {
         if (mBall) mBall->ResetTrail(false, 0.0f);
+        if (wasLive) mDeadSince = t, mDeadNudged = 0;
     } else {
         mState->mPlayStartTime = t;
         mState->mSaved = 0;
@@ -1207,7 +1224,7 @@ void PlayManager::CallDerbyOut(float t, float dt) {
 
 bool PlayManager::IsDerbyPlayOver(float t) {
     if (mState->IsTimeOut()) {
-        if (!AllPlayersSettled()) return false;
+        if (!SettledAfterDeadBall(t, mLastDt)) return false;
         SetPhase(0, t);
         return true;
     }

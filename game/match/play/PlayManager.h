@@ -50,7 +50,7 @@ public:
     virtual void OnPitchReleased() {}
 };
 
-class PlayManager : public nixDebugInfo, public FieldPlayManager {
+class PlayManager : public FieldPlayManager, public nixDebugInfo {
 public:
     enum PlayMode : int32_t {
         PLAY_HUMAN_HUMAN = 0,
@@ -60,10 +60,6 @@ public:
         PLAY_DERBY_BOTH = 4,
         PLAY_DERBY_TARGET = 5,
         PLAY_OFFSCREEN = 6,
-        // The names the field uses.
-        PLAY_DERBY = PLAY_DERBY_BOTH,
-        PLAY_DERBY_SCORE = PLAY_DERBY_TARGET,
-        PLAY_OFF_SCREEN = PLAY_OFFSCREEN,
     };
     using ProgressCallback = void (*)(float amount, void* context);
     // Makes the stadium a game is played in; the default one is the flat field.
@@ -80,6 +76,8 @@ public:
     static constexpr float POP_UP_ANGLE = 22.5f;
     static constexpr float FEET_PER_METRE = 3.28083f;
     static constexpr float STALL_SECONDS = 30.0f;
+    // Dead-ball seconds after which fielders who have not settled are sent to their places.
+    static constexpr float DEAD_BALL_NUDGE = 10.0f;
     static constexpr float THIRD_OUT_PAUSE = 1.5f;
     static constexpr float SIDE_CHANGE_HOLD = 3.0f;
     static constexpr int32_t REGULATION_INNINGS = 7;
@@ -189,6 +187,8 @@ public:
     void BallToPitcher(float t, float dt);
     void FieldersTakeField(float t, float dt);
     bool IsPlayOver(float t, float dt);
+    // The players are back after a dead ball (or have been sent back).
+    bool SettledAfterDeadBall(float t, float dt);
     bool AllPlayersSettled() const;
     bool AnyRunnerRunning() const;
     bool IsBallHeldInInfield() const;
@@ -289,6 +289,8 @@ private:
     Vec3 mGroundPoint;
 
     bool mPlayEnded = true;
+    float mDeadSince = 0.0f;
+    uint8_t mDeadNudged = 0;
     bool mComputerOnly = false;
     PlayListener* mListener = nullptr;
     float (*mLightSource)(void*) = nullptr;

@@ -17,6 +17,7 @@
 #include "game/field/GameServices.h"
 #include "game/field/qvtRevarazaScene.h"
 #include "game/match/ShadowManager.h"
+#include "game/match/presentation/CrowdAmbience.h"
 #include "game/match/session/GameSession.h"
 #include "platform/NiA3dListener.h"
 #include "platform/NiA3dSoundSystem.h"
@@ -267,75 +268,70 @@ bool RevarazaApp::StartGameObjects() {
     if (!mShadows) return false;
     gGameServices.shadows = mShadows;
     mShadows->Setup();
+    mCrowd = new (std::nothrow) CrowdAmbience;
     mSoundEffects = new (std::nothrow) SoundEffectBank;
-    if (!mSoundEffects || !mSoundEffects->Load()) {
+    if (!mCrowd || !mCrowd->Init() || !mSoundEffects || !mSoundEffects->Load()) {
         EndGame();
         return false;
     }
     gGameServices.soundEffects = mSoundEffects;
-    return true;
-}
-
-bool RevarazaApp::StartGame(int32_t gameType, RefPtr<TeamRecord>* slots, int32_t field, int32_t level,
-                            ProgressCallback progress, void* data) {
-    if (!slots || !slots[0] || !slots[1]) return false;
-    if (!StartGameObjects()) return false;
     mGame = new (std::nothrow) GameSession;
     if (!mGame) {
         EndGame();
         return false;
     }
     mGame->SetTeamDatabase(mTeamDatabase);
+    return true;
+}
+
+bool RevarazaApp::StartGame(int32_t gameType, RefPtr<TeamRecord>* slots, int32_t field, int32_t level,
+                            ProgressCallback progress, void* data) {
+    if (!StartGameObjects()) return false;
     if (mGame->StartGame(uint32_t(gameType), slots, field, level, progress, data) != 0) {
+        // What the start made is released with the game, so a later start begins afresh.
         EndGame();
         return false;
     }
-    // The game stands still until the game window is entered.
+    // The match waits for the game window.
     mGame->Pause();
-    mGameRunning = true;
     return true;
 }
 
 bool RevarazaApp::StartDerby(int32_t gameType, RefPtr<TeamRecord>* teams, int32_t* batters,
                              ProgressCallback progress, void* data, int32_t outs) {
-    if (!teams || !batters || !teams[0] || !teams[1]) return false;
     if (!StartGameObjects()) return false;
-    mGame = new (std::nothrow) GameSession;
-    if (!mGame || mGame->StartDerby(uint32_t(gameType), teams, batters, 2, outs, progress, data) != 0) {
+    if (mGame->StartDerby(uint32_t(gameType), teams, batters, 2, outs, progress, data) != 0) {
         EndGame();
         return false;
     }
     mGame->Pause();
-    mGameRunning = true;
     return true;
 }
 
-bool RevarazaApp::LoadGame(const char* fileName, ProgressCallback progress, void* data) {
-    return false;
-}
+// Saved games are not read or written yet: nothing is loaded and nothing is created.
+bool RevarazaApp::LoadGame(const char* fileName, ProgressCallback progress, void* data) { return false; }
 
-bool RevarazaApp::SaveGame(const char* fileName) {
-    return false;
-}
+bool RevarazaApp::SaveGame(const char* fileName) { return false; }
 
 void RevarazaApp::EndGame() {
-    mGameRunning = false;
     if (mGame) mGame->Shutdown();
     mGame = nullptr;
     gGameServices.soundEffects = nullptr;
     gGameServices.shadows = nullptr;
     delete mShadows;
     mShadows = nullptr;
+    delete mCrowd;
+    mCrowd = nullptr;
     delete mSoundEffects;
     mSoundEffects = nullptr;
 }
 
 void RevarazaApp::EndCurrentGame() {
-    if (!mGameRunning) return;
-    if (mGame && mGame->AreStatsCommitted()) {
+    if (!mGame) return;
+    if (mGame->AreStatsCommitted()) {
         // The season already holds this game: the file is written so that it and the teams agree.
         if (!mGame->FinishGame()) ReportTeamFileFailure();
-    } else if (mGame) {
+    } else {
         mGame->ClearGameStats();
     }
     EndGame();

@@ -15,8 +15,9 @@
 class uDBLoader;
 class SoundEffectBank;
 class ShadowManager;
-class TeamRecord;
+class CrowdAmbience;
 class GameSession;
+class TeamRecord;
 
 // Window 21 as the application sees it: told the question before it is put over another window.
 class MessageBoxScreen {
@@ -72,7 +73,7 @@ public:
     void EndCurrentGame();
     // Tells the player that the team file could not be written after a game.
     void ReportTeamFileFailure();
-    bool HasGame() const { return mGameRunning; }
+    bool HasGame() const { return mGame; }
     // The game being played, null while none runs.
     GameSession* GetGame() const { return mGame; }
 
@@ -113,6 +114,7 @@ public:
     qvtInterfaceScene* GetInterfaceScene() const { return mInterfaceScene; }
     SoundEffectBank* GetSoundEffects() const { return mSoundEffects; }
     ShadowManager* GetShadowManager() const { return mShadows; }
+    CrowdAmbience* GetCrowd() const { return mCrowd; }
 
     // Picks the texture cache's level from the video memory, or from the TextureResolution option.
     void ChooseTextureResolution();
@@ -124,8 +126,8 @@ public:
     bool RegisterWindows();
 
 protected:
-    // The shadows and the sound effects of a game about to start; false, with nothing left made,
-    // when one of them cannot be made.
+    // The shadows, the crowd, the sound effects and a new game session, for a game about to start;
+    // false, with nothing left made, when one of them cannot be made.
     bool StartGameObjects();
     // Whether videos can be played on this machine.
     virtual bool IsVideoAvailable();
@@ -140,7 +142,6 @@ private:
     RefPtr<nix3DSoundSet> mMenuMusic;
     RefPtr<NiImage> mArrowCursor;
     RefPtr<TeamDatabase> mTeamDatabase;
-    bool mGameRunning = false;
     RefPtr<GameSession> mGame;
     RefPtr<qvtRevarazaScene> mScene;
     RefPtr<NiImage> mTextCaret;
@@ -155,6 +156,7 @@ private:
     MessageCallback mMessageCallback = nullptr;
     void* mMessageContext = nullptr;
     ShadowManager* mShadows = nullptr;
+    CrowdAmbience* mCrowd = nullptr;
     SoundEffectBank* mSoundEffects = nullptr;
 };
 

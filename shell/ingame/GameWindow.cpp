@@ -11,6 +11,7 @@
 #include "game/field/TeamSquad.h"
 #include "game/field/qvtRevarazaScene.h"
 #include "game/match/presentation/Announcer.h"
+#include "game/match/presentation/CrowdAmbience.h"
 #include "game/match/session/GameSession.h"
 #include "platform/PlatformFont.h"
 #include "shell/app/RevarazaApp.h"
@@ -54,6 +55,8 @@ GameWindow::~GameWindow() {
 }
 
 GameSession* GameWindow::Session() const { return gRevarazaApp ? gRevarazaApp->GetGame() : nullptr; }
+
+CrowdAmbience* GameWindow::Crowd() const { return gRevarazaApp ? gRevarazaApp->GetCrowd() : nullptr; }
 
 PlayManager* GameWindow::Manager() const {
     GameSession* session = Session();
@@ -138,7 +141,9 @@ void GameWindow::Activated(int previousId) {
         session->SetListener(this);
         session->Resume();
     }
-    // The crowd comes back after a pause once the crowd is part of the game.
+    // The crowd comes back after a pause; a game just set up started its own.
+    if (previousId == SCREEN_PAUSE)
+        if (CrowdAmbience* crowd = Crowd()) crowd->Start();
     if (theApp) {
         theApp->ShowSoftwareCursor(false);
         nixScratchImage::ClearScreen(w, h);
@@ -209,7 +214,7 @@ void GameWindow::HandleKeys() {
     auto pressed = [&](int key) { return (now[key] & 0x80) && !(before[key] & 0x80); };
     const bool pause = pressed(kEscape);
     if (pause) {
-        // The crowd falls silent here once it is part of the game.
+        if (CrowdAmbience* crowd = Crowd()) crowd->Stop();
         mNextWindow = SCREEN_PAUSE;
     }
     // Escape opens the pause menu during the game-over sequence too, rather than ending its phase
@@ -322,6 +327,7 @@ void GameWindow::EndGame() {
     if (!session->FinishGame() && gRevarazaApp) gRevarazaApp->ReportTeamFileFailure();
     if (Announcer* announcer = session->GetAnnouncer()) announcer->Clear();
     session->StopSponsorSpot();
+    if (CrowdAmbience* crowd = Crowd()) crowd->Stop();
     if (session->GetGameType() == GAME_TOURNAMENT) {
         mNextWindow = SCREEN_STANDINGS;
         session->ReleasePlayManagers();

@@ -14,6 +14,7 @@
 
 class BannerText;
 class BoxScorePanel;
+class CrowdAmbience;
 class DerbyLeaderPanel;
 class DiamondPanel;
 class DueUpPanel;
@@ -80,6 +81,7 @@ public:
 private:
     GameSession* Session() const;
     PlayManager* Manager() const;
+    CrowdAmbience* Crowd() const;
     void HandleKeys();
     void UpdateCountdowns(float dt);
     void GameOverStep(float dt);

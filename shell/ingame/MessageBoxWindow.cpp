@@ -14,7 +14,6 @@ void MessageBoxWindow::Configure(int kind, Callback, void*, const char* text) {
 
 void MessageBoxWindow::Activated(int previousId) {
     nixSimpleWindow::Activated(previousId);
-    mPendingAnswer = -1;
     uDBLoader* loader = gRevarazaApp ? gRevarazaApp->GetInterfaceLoader() : nullptr;
     if (auto* frame = new (std::nothrow) nixBitmap(GameSettings::InterfacePath("MessageBox.bmp").c_str(), loader)) {
         frame->SetRect(57, 70, 586, 395);
@@ -47,17 +46,13 @@ int MessageBoxWindow::Update(float t, float dt) {
     if (gRevarazaApp)
         if (nixInterface* covered = gRevarazaApp->GetScreenUnderMessage()) covered->Update(t, dt);
     OptionsWindowUpdate(t, dt);
-    // The answer is given once the window is done with its controls for this frame: answering
-    // destroys them.
-    if (mPendingAnswer >= 0 && gRevarazaApp) {
-        int answer = mPendingAnswer;
-        mPendingAnswer = -1;
-        gRevarazaApp->AnswerMessage(answer);
-    }
     return 0;
 }
 
 void MessageBoxWindow::OnActivate(int id) {
-    if (id == YES || id == OK) mPendingAnswer = 0;
-    else if (id == NO) mPendingAnswer = 1;
+    // Answering destroys this window's controls; nothing of the window is touched after it in the
+    // frame, since the control map is emptied with them.
+    if (!gRevarazaApp) return;
+    if (id == YES || id == OK) gRevarazaApp->AnswerMessage(0);
+    else if (id == NO) gRevarazaApp->AnswerMessage(1);
 }

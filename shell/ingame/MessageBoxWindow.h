@@ -28,6 +28,5 @@ private:
     void AddButton(int id, int x, int y, const char* text);
 
     int mKind = RevarazaApp::MESSAGE_OK;
-    int mPendingAnswer = -1;
     std::string mText;
 };

@@ -69,24 +69,18 @@ void PauseMenuWindow::OnActivate(int id) {
     }
 }
 
-void PauseMenuWindow::OnMainMenuAnswer(int answer, void* context) {
+void PauseMenuWindow::Answer(int answer, void* context, int target) {
     auto* window = static_cast<PauseMenuWindow*>(context);
     if (!window) return;
+    // No leaves without saving; Yes opens the save window on the menu's next frame.
     if (answer == 1) {
         if (gRevarazaApp) gRevarazaApp->EndCurrentGame();
-        window->mNextWindow = SCREEN_MAIN_MENU;
+        window->mNextWindow = target;
     } else {
         window->mSaveRequested = true;
     }
 }
 
-void PauseMenuWindow::OnQuitAnswer(int answer, void* context) {
-    auto* window = static_cast<PauseMenuWindow*>(context);
-    if (!window) return;
-    if (answer == 1) {
-        if (gRevarazaApp) gRevarazaApp->EndCurrentGame();
-        window->mNextWindow = SCREEN_CREDITS;
-    } else {
-        window->mSaveRequested = true;
-    }
-}
+void PauseMenuWindow::OnMainMenuAnswer(int answer, void* window) { Answer(answer, window, SCREEN_MAIN_MENU); }
+
+void PauseMenuWindow::OnQuitAnswer(int answer, void* window) { Answer(answer, window, SCREEN_CREDITS); }

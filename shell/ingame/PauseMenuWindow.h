@@ -23,6 +23,7 @@ public:
     bool IsSaveRequested() const { return mSaveRequested; }
 
 private:
+    static void Answer(int answer, void* window, int target);
     bool IsDerby() const;
     bool mSaveRequested = false;
 };

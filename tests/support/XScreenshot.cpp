@@ -6,6 +6,11 @@
 #include <cstdlib>
 #include <thread>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 std::string Run(const std::string& command) {
@@ -60,9 +65,45 @@ bool XPicture::SavePpm(const std::string& path) const {
     return std::fclose(f) == 0 && ok;
 }
 
+PrivateXServer::PrivateXServer(int width, int height) {
+    if (const char* old = std::getenv("DISPLAY")) mOldDisplay = old, mHadDisplay = true;
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    mPid = fork();
+    if (mPid == 0) {
+        ::close(fds[0]);
+        std::string fd = std::to_string(fds[1]), screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        int null = ::open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", (char*)nullptr);
+        _exit(127);
+    }
+    ::close(fds[1]);
+    // The server writes its display number once it accepts connections.
+    std::string number;
+    char c;
+    while (mPid > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    if (number.empty()) return;
+    mDisplay = ":" + number;
+    ::setenv("DISPLAY", mDisplay.c_str(), 1);
+}
+
+PrivateXServer::~PrivateXServer() {
+    if (mPid > 0) {
+        kill(mPid, SIGTERM);
+        waitpid(mPid, nullptr, 0);
+    }
+    if (mHadDisplay) ::setenv("DISPLAY", mOldDisplay.c_str(), 1);
+    else ::unsetenv("DISPLAY");
+}
+
 namespace XDriver {
 
-bool Available() { return std::system("command -v xdotool >/dev/null && command -v xwd >/dev/null") == 0; }
+bool Available() {
+    return std::system("command -v xdotool >/dev/null && command -v xwd >/dev/null && command -v Xvfb >/dev/null") == 0;
+}
 
 unsigned long FindWindow(pid_t pid) {
     std::string out = Run("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null");

@@ -19,6 +19,22 @@ struct XPicture {
     bool SavePpm(const std::string& path) const;
 };
 
+// An X server of the test's own, so that keys, clicks and the keyboard focus reach no other test's
+// window: while it lives, DISPLAY names it (and is given back afterwards).
+class PrivateXServer {
+public:
+    PrivateXServer(int width, int height);
+    ~PrivateXServer();
+    PrivateXServer(const PrivateXServer&) = delete;
+    PrivateXServer& operator=(const PrivateXServer&) = delete;
+    bool Running() const { return mPid > 0 && !mDisplay.empty(); }
+
+private:
+    pid_t mPid = -1;
+    std::string mDisplay, mOldDisplay;
+    bool mHadDisplay = false;
+};
+
 namespace XDriver {
 // The first window of the process, 0 while it has none.
 unsigned long FindWindow(pid_t pid);

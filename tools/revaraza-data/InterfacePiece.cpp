@@ -152,8 +152,9 @@ std::vector<uint8_t> TeamPhoto() {
 std::vector<uint8_t> MessageBox() {
     Canvas c(529, 325, kPanel);
     c.Frame(0, 0, 529, 325, kPanelEdge, 6);
-    c.Fill(6, 6, 523, 40, Colour{40, 84, 140});
-    c.Text(264, 12, "QVT Revaraza", 20, kWhite);
+    // A heading band that ends above the question's text, which starts 30 pixels down.
+    c.Fill(6, 6, 523, 27, Colour{40, 84, 140});
+    c.Text(264, 8, "QVT Revaraza", 15, kWhite);
     return c.Bmp();
 }
 

@@ -3,7 +3,9 @@
 
 #include <filesystem>
 
+#include "game/data/TeamList.h"
 #include "game/field/AnimationLibrary.h"
+#include "game/match/session/GameSession.h"
 #include "platform/NiA3dSoundSystem.h"
 #include "shell/app/ScreenTable.h"
 #include "tests/support/InstalledGame.h"
@@ -69,4 +71,54 @@ TEST_F(GameOperations, EndingWithoutAGameAndSavingOrLoadingNothingChangeNothing)
     EXPECT_FALSE(app.HasGame());
     EXPECT_EQ(app.GetShadowManager(), nullptr);
     EXPECT_EQ(app.GetSoundEffects(), nullptr);
+}
+
+namespace {
+
+std::vector<RefPtr<TeamRecord>> TwoTeams(RevarazaApp& app) {
+    std::vector<RefPtr<TeamRecord>> slots(RevarazaApp::TEAM_SLOTS);
+    TeamList* teams = app.GetTeamList();
+    int found = 0;
+    for (int i = 0; i < teams->Count() && found < 2; ++i)
+        if (teams->At(i)->mLeague == LEAGUE_WOMENS && !teams->At(i)->mGeneric) slots[size_t(found++)] = teams->At(i);
+    return slots;
+}
+
+}  // namespace
+
+TEST_F(GameOperations, AStartedGameWaitsForTheGameWindowAndEndsWithItsObjects) {
+    RevarazaApp app;
+    ASSERT_TRUE(app.Init());
+    std::vector<RefPtr<TeamRecord>> slots = TwoTeams(app);
+    float progress = 0.0f;
+    auto onProgress = [](float increment, void* data) { *static_cast<float*>(data) += increment; };
+    ASSERT_TRUE(app.StartGame(2, slots.data(), 0, 0, onProgress, &progress));
+    ASSERT_TRUE(app.HasGame());
+    EXPECT_TRUE(app.GetGame()->IsPaused()) << "the match waits for the game window";
+    EXPECT_GT(progress, 0.0f);
+    EXPECT_NE(app.GetShadowManager(), nullptr);
+    EXPECT_NE(app.GetCrowd(), nullptr);
+    EXPECT_NE(app.GetSoundEffects(), nullptr);
+    app.EndCurrentGame();
+    EXPECT_FALSE(app.HasGame());
+    EXPECT_EQ(app.GetShadowManager(), nullptr);
+    EXPECT_EQ(app.GetCrowd(), nullptr);
+    EXPECT_EQ(app.GetSoundEffects(), nullptr);
+    // A second game starts afresh.
+    ASSERT_TRUE(app.StartGame(2, slots.data(), 1, 2, nullptr, nullptr));
+    EXPECT_TRUE(app.HasGame());
+}
+
+TEST_F(GameOperations, AFailedStartReleasesWhatItMade) {
+    RevarazaApp app;
+    ASSERT_TRUE(app.Init());
+    std::vector<RefPtr<TeamRecord>> slots = TwoTeams(app);
+    slots[1] = nullptr;  // the away side has no team: the play manager's set-up fails
+    EXPECT_FALSE(app.StartGame(2, slots.data(), 0, 0, nullptr, nullptr));
+    EXPECT_FALSE(app.HasGame());
+    EXPECT_EQ(app.GetShadowManager(), nullptr);
+    EXPECT_EQ(app.GetCrowd(), nullptr);
+    EXPECT_EQ(app.GetSoundEffects(), nullptr);
+    slots = TwoTeams(app);
+    EXPECT_TRUE(app.StartGame(2, slots.data(), 0, 0, nullptr, nullptr)) << "and a later start succeeds";
 }

@@ -1,6 +1,6 @@
 // The player's road through the front end: the real program, started by the play command on freshly
-// generated data under the virtual X server, driven only by keys and clicks sent to its window and
-// judged by the colours of its screens.
+// generated data under a virtual X server of its own, driven only by keys and clicks sent to its
+// window and judged by the colours of its screens.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -47,7 +48,9 @@ class PlayAcceptance : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server";
-        if (!XDriver::Available()) GTEST_SKIP() << "xdotool or xwd missing (scripts/setup installs them)";
+        if (!XDriver::Available()) GTEST_SKIP() << "xdotool, xwd or Xvfb missing (scripts/setup installs them)";
+        server = std::make_unique<PrivateXServer>(640, 480);
+        ASSERT_TRUE(server->Running());
         // REVARAZA_SHOTS_DIR keeps the pictures for a look by eye.
         const char* keep = std::getenv("REVARAZA_SHOTS_DIR");
         shots = keep ? std::filesystem::path(keep) : scratch.Root() / "shots";
@@ -55,6 +58,7 @@ protected:
     }
     void TearDown() override {
         if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
+        server.reset();
     }
 
     void Start() {
@@ -104,6 +108,7 @@ protected:
     std::string Err() { return ReadAll(errPath); }
 
     ScratchSettings scratch;
+    std::unique_ptr<PrivateXServer> server;
     std::filesystem::path shots;
     std::string errPath;
     pid_t pid = -1;
@@ -134,15 +139,20 @@ TEST_F(PlayAcceptance, FromTheIntroThroughASingleGameBackToTheMainMenuAndOut) {
     Key("Down");
     ASSERT_TRUE(WaitFor("play", [](const Screen& s) { return s.Focused(75, 365, 375, 393); }, 5)) << Err();
     Key("Return");
-    // The game window: the set-up's rows are gone.
-    ASSERT_TRUE(WaitFor("game", [](const Screen& s) {
-        return s.Share(75, 190, 375, 351, 0x0A, 0x0A, 0x0A, 20) < 0.002 && !s.Focused(75, 155, 375, 400);
-    }, 60)) << Err();
+    // The game window: the 3D view in place of the menu panel, and it moves.
+    auto inGame = [](const Screen& s) { return s.Share(60, 380, 600, 400, 236, 230, 208) < 0.3 && !s.IsTeamPhoto(); };
+    ASSERT_TRUE(WaitFor("game", inGame, 120)) << Err();
+    XPicture first = last.picture;
     std::this_thread::sleep_for(std::chrono::seconds(3));
+    ASSERT_TRUE(WaitFor("game-later", inGame, 10)) << Err();
+    EXPECT_NE(first.rgb, last.picture.rgb) << "the game moves on";
     Key("Escape");
-    ASSERT_TRUE(WaitFor("pause", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 184, 445, 212); }, 10)) << Err();
-    Click(320, 226);  // "Main Menu"
-    ASSERT_TRUE(WaitFor("back-at-main-menu", [](const Screen& s) { return s.IsMenu() && s.Share(195, 310, 445, 338, 0x0A, 0x0A, 0x0A, 20) > 0.02; }, 10)) << Err();
+    ASSERT_TRUE(WaitFor("pause", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 190, 445, 218); }, 10)) << Err();
+    Click(320, 232);  // "Main Menu"
+    // The question over the pause menu: the message box's blue heading.
+    ASSERT_TRUE(WaitFor("question", [](const Screen& s) { return s.Share(100, 78, 540, 96, 40, 84, 140, 20) > 0.8; }, 10)) << Err();
+    Click(540, 343);  // "No"
+    ASSERT_TRUE(WaitFor("back-at-main-menu", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 142, 445, 170) && s.Share(195, 310, 445, 338, 0x0A, 0x0A, 0x0A, 20) > 0.02; }, 10)) << Err();
     Click(320, 324);  // "Quit"
     ASSERT_TRUE(WaitFor("credits", [](const Screen& s) { return s.IsVideo(); }, 10)) << Err();
     Key("space");

@@ -12,7 +12,9 @@
 #include "shell/frontend/ChoiceButton.h"
 #include "shell/frontend/DerbySetupWindow.h"
 #include "shell/frontend/SingleGameSetupWindow.h"
+#include "shell/ingame/MessageBoxWindow.h"
 #include "shell/ingame/MeterBar.h"
+#include "shell/ingame/PauseMenuWindow.h"
 #include "tests/support/InstalledGame.h"
 
 namespace {
@@ -91,9 +93,8 @@ TEST_F(ScreenTable, EveryTransitionAsATable) {
         {SCREEN_SINGLE_GAME, BUTTON, SingleGameSetupWindow::PLAY, SCREEN_GAME},
         {SCREEN_SINGLE_GAME, BUTTON, SingleGameSetupWindow::BACK, SCREEN_MAIN_MENU},
         {SCREEN_SINGLE_GAME, BUTTON, SingleGameSetupWindow::LEAGUE, SCREEN_SINGLE_GAME},  // a row label
-        {SCREEN_PAUSE, BUTTON, 1, SCREEN_GAME},
-        {SCREEN_PAUSE, BUTTON, 2, SCREEN_MAIN_MENU},
-        {SCREEN_PAUSE, BUTTON, 3, SCREEN_CREDITS},
+        {SCREEN_PAUSE, BUTTON, PauseMenuWindow::SAVE, SCREEN_SAVE_GAME},
+        {SCREEN_PAUSE, BUTTON, PauseMenuWindow::RESUME, SCREEN_GAME},
         {SCREEN_SAVE_GAME, BUTTON, 1, SCREEN_PAUSE},
         {SCREEN_LOAD_GAME, BUTTON, 1, SCREEN_MAIN_MENU},
         {SCREEN_TOURNAMENT, BUTTON, 1, SCREEN_MAIN_MENU},
@@ -331,7 +332,7 @@ TEST_F(ScreenTable, AMessageBoxCoversAWindowAndGivesItBackAsItWas) {
     // The window underneath takes nothing while the box is up.
     Frame();
     EXPECT_EQ(app.GetCurrentScreenId(), SCREEN_MESSAGE_BOX);
-    Activate(1);
+    Activate(MessageBoxWindow::OK);
     EXPECT_EQ(gAnswer, 0);
     EXPECT_EQ(gContext, &context);
     EXPECT_FALSE(app.IsMessageShown());
@@ -356,4 +357,28 @@ TEST_F(ScreenTable, PlayStartsNothingWhileATeamRowIsEmpty) {
     Activate(SingleGameSetupWindow::PLAY);
     EXPECT_TRUE(app.starts.empty());
     EXPECT_EQ(app.GetCurrentScreenId(), SCREEN_SINGLE_GAME);
+}
+
+TEST_F(ScreenTable, LeavingThePauseMenuAsksWhetherToSaveFirst) {
+    struct Row {
+        int button, answer, to;
+    };
+    const Row rows[] = {
+        {PauseMenuWindow::MAIN_MENU, MessageBoxWindow::NO, SCREEN_MAIN_MENU},
+        {PauseMenuWindow::MAIN_MENU, MessageBoxWindow::YES, SCREEN_SAVE_GAME},
+        {PauseMenuWindow::QUIT, MessageBoxWindow::NO, SCREEN_CREDITS},
+        {PauseMenuWindow::QUIT, MessageBoxWindow::YES, SCREEN_SAVE_GAME},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.button) + ", answer " + std::to_string(row.answer));
+        app.ChangeScreen(SCREEN_PAUSE);
+        nixSimpleWindow* pause = Current();
+        Activate(row.button);
+        ASSERT_EQ(app.GetCurrentScreenId(), SCREEN_MESSAGE_BOX);
+        EXPECT_EQ(app.GetScreenUnderMessage(), pause);
+        Activate(row.answer);
+        EXPECT_FALSE(app.IsMessageShown());
+        Frame();
+        EXPECT_EQ(app.GetCurrentScreenId(), row.to);
+    }
 }

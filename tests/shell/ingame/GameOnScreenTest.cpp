@@ -49,6 +49,14 @@ struct Rgb {
     int r, g, b;
 };
 
+// The application as the tests drive it: other programs' windows on the same X server may take
+// the focus, which would leave this one inactive and its frames empty.
+class TestApp : public RevarazaApp {
+public:
+    TestApp() : RevarazaApp("", 1) {}
+    void KeepActive() { mActive = true; }
+};
+
 class GameOnScreen : public ::testing::Test {
 protected:
     static constexpr double FRAME = 1.0 / 60.0;
@@ -61,7 +69,7 @@ protected:
         ASSERT_TRUE(GenerateDataSet(data, DataPiece::Registry(), &error)) << error;
         ASSERT_TRUE(WriteInstallValues(data));
         ASSERT_TRUE(PlatformSettings::SetValue(GameSettings::GetRegistryKey(), "PinValue", "1"));
-        app = std::make_unique<RevarazaApp>("", 1);
+        app = std::make_unique<TestApp>();
         ASSERT_TRUE(app->Init());
         LoadAnimationLibrary(nullptr, nullptr);
     }
@@ -97,6 +105,7 @@ protected:
             while (PlatformPeekMessage(&m)) PlatformDispatchMessage(m);
         }
         t += FRAME;
+        app->KeepActive();
         app->Frame(t, FRAME, false);
     }
     // Frames until 'done' holds or 'limit' frames have run; true when it held.
@@ -107,12 +116,27 @@ protected:
         }
         return false;
     }
-    // A key pressed for one frame and released in the next.
+    // A key pressed for one frame and released in the next. The window takes the keyboard focus
+    // first: the keyboard is read only while the game's window has it, and other programs' windows
+    // share the X server.
     void Press(int key) {
+        if (SDL_Window* window = SDL_GetWindowFromID(1)) {
+            SDL_RaiseWindow(window);
+            SDL_SetWindowInputFocus(window);
+        }
+        for (int i = 0; i < 3; ++i) Frame();
         SDL_KeyDown(key, true);
         Frame();
         SDL_KeyDown(key, false);
         Frame();
+    }
+    // Presses the key until what it does has happened, in case the focus was taken meanwhile.
+    bool PressUntil(int key, const std::function<bool()>& done) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            Press(key);
+            if (done()) return true;
+        }
+        return false;
     }
     static void SDL_KeyDown(int key, bool down);
 
@@ -143,7 +167,7 @@ protected:
     static bool White(Rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; }
 
     ScratchSettings scratch;
-    std::unique_ptr<RevarazaApp> app;
+    std::unique_ptr<TestApp> app;
     double t = 0.0;
 };
 
@@ -151,8 +175,7 @@ protected:
 void GameOnScreen::SDL_KeyDown(int scancode, bool down) {
     SDL_Event event{};
     event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    SDL_Window* focus = SDL_GetKeyboardFocus();
-    event.key.windowID = focus ? SDL_GetWindowID(focus) : 1;
+    event.key.windowID = 1;
     event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.scancode = SDL_Scancode(scancode);
     event.key.keysym.sym = SDL_GetKeyFromScancode(SDL_Scancode(scancode));
@@ -200,8 +223,7 @@ TEST_F(GameOnScreen, AMinuteOfComputerPlayWithTheHeadUpDisplay) {
 TEST_F(GameOnScreen, EscapePausesAndResumeGoesBackWithTheCountUnchanged) {
     StartComputerGame();
     ASSERT_TRUE(RunUntil(60 * 30, [&] { return Match()->GetBalls() + Match()->GetStrikes() > 0; }));
-    Press(SDL_SCANCODE_ESCAPE);
-    ASSERT_EQ(app->GetCurrentScreenId(), SCREEN_PAUSE);
+    ASSERT_TRUE(PressUntil(SDL_SCANCODE_ESCAPE, [&] { return app->GetCurrentScreenId() == SCREEN_PAUSE; }));
     const int balls = Match()->GetBalls(), strikes = Match()->GetStrikes(), outs = Match()->GetOuts();
     const float clock = MatchClock;
     for (int i = 0; i < 120; ++i) Frame();  // the match stands still under the menu
@@ -266,8 +288,7 @@ TEST_F(GameOnScreen, GameOverSequenceCommitsOnceAndWritesTheTeamFile) {
     auto banner = Screenshot("game-over");
     EXPECT_GT(Count(banner, 200, 200, 440, 280, White), 100);
 
-    Press(SDL_SCANCODE_SPACE);
-    ASSERT_TRUE(window->IsSummaryShown());
+    ASSERT_TRUE(PressUntil(SDL_SCANCODE_SPACE, [&] { return window->IsSummaryShown(); }));
     EXPECT_FALSE(window->GetBanner(0));
     ASSERT_TRUE(window->GetBoxScore());
     EXPECT_TRUE(window->GetBoxScore()->IsVisible());
@@ -290,22 +311,18 @@ TEST_F(GameOnScreen, GameOverSequenceCommitsOnceAndWritesTheTeamFile) {
 
     // Paused and resumed during the summary: the sequence starts again from its banner, and the
     // statistics are not counted twice.
-    Press(SDL_SCANCODE_ESCAPE);
-    ASSERT_EQ(app->GetCurrentScreenId(), SCREEN_PAUSE);
+    ASSERT_TRUE(PressUntil(SDL_SCANCODE_ESCAPE, [&] { return app->GetCurrentScreenId() == SCREEN_PAUSE; }));
     static_cast<PauseMenuWindow*>(app->GetScreen(SCREEN_PAUSE))->OnActivate(PauseMenuWindow::RESUME);
     Frame();
     ASSERT_EQ(app->GetCurrentScreenId(), SCREEN_GAME);
     Frame();
     EXPECT_FALSE(window->IsSummaryShown());
     ASSERT_TRUE(window->GetBanner(0));
-    Press(SDL_SCANCODE_SPACE);
-    EXPECT_TRUE(window->IsSummaryShown());
+    EXPECT_TRUE(PressUntil(SDL_SCANCODE_SPACE, [&] { return window->IsSummaryShown(); }));
     EXPECT_EQ(SeasonCounters(*home), homeAfter);
     EXPECT_EQ(SeasonCounters(*away), awayAfter);
 
-    Press(SDL_SCANCODE_SPACE);
-    Frame();
-    EXPECT_EQ(app->GetCurrentScreenId(), SCREEN_MAIN_MENU);
+    EXPECT_TRUE(PressUntil(SDL_SCANCODE_SPACE, [&] { return app->GetCurrentScreenId() == SCREEN_MAIN_MENU; }));
     EXPECT_FALSE(app->GetGame());
 
     // The file written at the end holds the new season counters.
@@ -417,8 +434,7 @@ TEST_F(GameOnScreen, AOneBatterDerbyFromItsSetUpToItsTopTen) {
 TEST_F(GameOnScreen, TheMessageBoxAnswerReachesThePauseMenu) {
     StartComputerGame();
     Frame();
-    Press(SDL_SCANCODE_ESCAPE);
-    ASSERT_EQ(app->GetCurrentScreenId(), SCREEN_PAUSE);
+    ASSERT_TRUE(PressUntil(SDL_SCANCODE_ESCAPE, [&] { return app->GetCurrentScreenId() == SCREEN_PAUSE; }));
     auto* pause = static_cast<PauseMenuWindow*>(app->GetScreen(SCREEN_PAUSE));
     pause->OnActivate(PauseMenuWindow::MAIN_MENU);
     ASSERT_EQ(app->GetCurrentScreenId(), SCREEN_MESSAGE_BOX);
@@ -426,7 +442,6 @@ TEST_F(GameOnScreen, TheMessageBoxAnswerReachesThePauseMenu) {
     Frame();  // the box over the menu
     auto* box = static_cast<nixSimpleWindow*>(app->GetScreen(SCREEN_MESSAGE_BOX));
     box->OnActivate(1);  // Yes: a save is asked for
-    Frame();
     EXPECT_EQ(app->GetCurrentScreenId(), SCREEN_PAUSE);
     EXPECT_FALSE(app->IsMessageShown());
     Frame();
@@ -437,7 +452,6 @@ TEST_F(GameOnScreen, TheMessageBoxAnswerReachesThePauseMenu) {
     pause->OnActivate(PauseMenuWindow::MAIN_MENU);
     ASSERT_EQ(app->GetCurrentScreenId(), SCREEN_MESSAGE_BOX);
     box->OnActivate(2);  // No
-    Frame();
     Frame();
     EXPECT_EQ(app->GetCurrentScreenId(), SCREEN_MAIN_MENU);
     EXPECT_FALSE(app->GetGame());

@@ -403,3 +403,5 @@ bool nixBaseApp::ConnectInput() {
     PlatformMessageBox(nixDirectInput::GetConnectError(), "Error");
     return false;
 }
+
+void nixBaseApp::ClearScreen() { nixScratchImage::ClearScreen(mWidth, mHeight); }

@@ -98,6 +98,8 @@ public:
     bool AnyInputReleased() const;
     // Until the next poll no key or button is down, pressed or released; axes stay as they are.
     void ClearInput();
+    // Fills the back buffer black over the application's width and height.
+    void ClearScreen();
     // Connects the keyboard, the mouse and the joysticks to the main window. A failure shows the
     // device's text in a message box and answers false: start-up must end.
     bool ConnectInput();

@@ -66,9 +66,9 @@ bool nixTextButton::DrawState(State state) {
     PlatformRect all{0, 0, width, height};
     if (mBorder) {
         dc.SetPenColor(PlatformRGB(255, 255, 255));
-        dc.Rectangle(all, BACKGROUND_COLOR);
+        dc.Rectangle(all, mBackgroundColor);
     } else {
-        dc.FillRect(all, BACKGROUND_COLOR);
+        dc.FillRect(all, mBackgroundColor);
     }
 
     int x = 0, y = ascent;
@@ -87,12 +87,12 @@ bool nixTextButton::DrawState(State state) {
         dc.SetTextColor(SHADOW_COLOR);
         dc.TextOut(x + 1, y + 1, text, length);
     }
-    static const uint32_t kColors[3] = {NORMAL_TEXT_COLOR, FOCUSED_TEXT_COLOR, PRESSED_TEXT_COLOR};
-    dc.SetTextColor(kColors[state]);
+    const uint32_t colors[3] = {mNormalColor, mFocusedColor, mPressedColor};
+    dc.SetTextColor(colors[state]);
     dc.TextOut(x, y, text, length);
 
     // The background colour is the key: it becomes black, which the blit leaves out.
-    const uint8_t kr = BACKGROUND_COLOR & 0xFF, kg = (BACKGROUND_COLOR >> 8) & 0xFF, kb = (BACKGROUND_COLOR >> 16) & 0xFF;
+    const uint8_t kr = mBackgroundColor & 0xFF, kg = (mBackgroundColor >> 8) & 0xFF, kb = (mBackgroundColor >> 16) & 0xFF;
     uint8_t* out = mRaw[state]->GetPixels();
     const uint8_t* in = mSurface.data();
     for (size_t i = 0, n = size_t(width) * height; i < n; ++i, in += 3, out += 3) {

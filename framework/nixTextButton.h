@@ -35,6 +35,12 @@ public:
     void SetShadow(bool on) { mShadow = on; }
     void SetBorder(bool on) { mBorder = on; }
     bool IsPressed() const { return mPressed; }
+    // The button's own colours, today's constants by default; they take effect when a state is
+    // next drawn.
+    uint32_t mNormalColor = NORMAL_TEXT_COLOR;
+    uint32_t mPressedColor = PRESSED_TEXT_COLOR;
+    uint32_t mFocusedColor = FOCUSED_TEXT_COLOR;
+    uint32_t mBackgroundColor = BACKGROUND_COLOR;
 
     enum State { NORMAL = 0, FOCUSED = 1, PRESSED = 2 };
     // The cached image of a state; null until it is drawn.

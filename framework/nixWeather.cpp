@@ -46,7 +46,7 @@ void nixDayClock::SetFlags(uint32_t flags) {
 
 // ---- nixWeather
 
-nixWeather::nixWeather() : mGenerator(std::make_unique<nixRandom>(1)) {
+nixWeather::nixWeather(int32_t, float) : mGenerator(std::make_unique<nixRandom>(1)) {
     mGenerator->Seed(uint32_t(std::time(nullptr)));
     if (theApp && theApp->mDebugText) theApp->mDebugText->AddSource(this);
 }

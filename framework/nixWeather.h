@@ -58,7 +58,8 @@ public:
     enum EventType { WX_EVENT_STEADY = 0, WX_EVENT_WARMING = 1, WX_EVENT_COOLING = 2 };
     enum Pass { WX_INIT = 0, WX_MAJOR_START = 1, WX_MINOR_START = 2, WX_UPDATE = 3 };
 
-    nixWeather();
+    // The two arguments have no effect (the sky passes 0 and -1.0).
+    explicit nixWeather(int32_t unused = 0, float unusedLevel = -1.0f);
     ~nixWeather() override;
     nixWeather(const nixWeather&) = delete;
     nixWeather& operator=(const nixWeather&) = delete;

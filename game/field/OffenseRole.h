@@ -29,7 +29,8 @@ public:
     void OnDirectionReleased(float, float, MatchState*) override {}
     void CoverBase(float, float, MatchState*, int32_t, int32_t) override {}
     void OnStrikeOut(float t, float dt, MatchState* match) override;
-    void NewPlay(int32_t, float, MatchState*) override {}
+    // The reaction time of every role is drawn; a batting figure does nothing more.
+    void NewPlay(int32_t phase, float t, MatchState* match) override { PlayerRole::NewPlay(phase, t, match); }
     void SwingPress(float t, float dt, MatchState* match) override;
     void SwingRelease(float t, float dt, MatchState* match) override;
 

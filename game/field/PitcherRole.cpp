@@ -129,7 +129,9 @@ int32_t PitcherRole::ReleaseStep(float t, float dt, MatchState* match, uGesture*
         float flight = 0.0f;
         BallNode* ball = match->GetBall();
         if (ball) ball->Pitch(hand, target.point, target.angle, target.spin, flight);
-        if (gGameServices.soundEffects) gGameServices.soundEffects->PlayPitch(gRandom.Next() % 4);
+        // Drawn with or without sound, so a seeded game plays the same either way.
+        const int32_t pitchSound = gRandom.Next() % 4;
+        if (gGameServices.soundEffects) gGameServices.soundEffects->PlayPitch(pitchSound);
         if (match->mPlayManager) match->mPlayManager->CommentPitch(t);
         match->mPitchReleaseTime = t;
         match->mNextPitchTime = -1.0f;

@@ -332,7 +332,8 @@ bool PlayerRole::BallWithinReach(MatchState* match, const Vec3& from) const {
 }
 
 void PlayerRole::PlayCatchSound() {
-    if (gGameServices.soundEffects) gGameServices.soundEffects->PlayCatch(gRandom.Next() % 4);
+    const int32_t catchSound = gRandom.Next() % 4;  // drawn with or without sound
+    if (gGameServices.soundEffects) gGameServices.soundEffects->PlayCatch(catchSound);
 }
 
 void PlayerRole::PlayPickUp(float t, float dt, MatchState* match, int32_t low, int32_t high) {

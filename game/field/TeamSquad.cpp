@@ -531,7 +531,8 @@ bool TeamSquad::ThrowToPlayer(float t, float dt, int32_t thrower, int32_t receiv
     if (noThrow) return true;
 
     if (PlayerRole* role = GetFieldingRole(receiver)) {
-        role->SetTarget(target.x, 0.0f, target.z);
+        // The receiver's point, not only his target: he turns to it while he waits for the throw.
+        role->SetReceivePoint(target.x, 0.0f, target.z);
         role->FacePoint(Vec3(target.x, 0.0f, target.z));
         role->SetMode(GET_READY);
         role->ToNeutral(t, dt);

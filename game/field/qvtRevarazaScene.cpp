@@ -8,6 +8,7 @@
 #include "framework/nixDebugText.h"
 #include "framework/nixSlushCamera.h"
 #include "game/field/GameServices.h"
+#include "game/field/PlayerCharacter.h"
 #include "platform/NiA3dSoundSystem.h"
 
 NI_IMPLEMENT_RTTI(qvtRevarazaScene, NiNode)
@@ -152,10 +153,17 @@ bool qvtRevarazaScene::SetupListener() {
     listener->SetOrientation(Vec3(1.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 1.0f));
     listener->SetTranslate(Vec3::ZERO);
     listener->Update(0.0f);
+    // The figures measure their distance from the camera that shows the match.
+    sCameraScene = this;
+    PlayerCharacter::SetCameraSource([]() -> NiAVObject* { return sCameraScene ? sCameraScene->GetActiveCamera() : nullptr; });
     return true;
 }
 
 void qvtRevarazaScene::Shutdown() {
+    if (sCameraScene == this) {
+        sCameraScene = nullptr;
+        PlayerCharacter::SetCameraSource(nullptr);
+    }
     NiA3dSoundSystem* sound = NiA3dSoundSystem::GetSoundSystem();
     if (NiA3dListener* listener = sound->GetListener(); listener && listener->GetParent())
         listener->GetParent()->DetachChild(listener);

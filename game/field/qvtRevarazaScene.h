@@ -84,6 +84,8 @@ public:
     NiWireframeProperty* GetWireframe() const { return mWireframe; }
 
 private:
+    // The scene whose active camera the figures measure their distance from.
+    static inline qvtRevarazaScene* sCameraScene = nullptr;
     bool CreateDepthProperties();
     bool BuildCameras();
     bool BuildLights();

@@ -110,6 +110,27 @@ TEST_F(TextButtonDraw, StatesAreCachedImagesInTheirColours) {
     EXPECT_FALSE(HasColor(button.GetStateImage(nixTextButton::PRESSED), nixTextButton::NORMAL_TEXT_COLOR));
 }
 
+TEST_F(TextButtonDraw, EachButtonHasItsOwnColours) {
+    nixTextButton plain("Home"), own("Home");
+    own.mNormalColor = 0x2050A0;
+    own.mBackgroundColor = 0x303030;
+    for (nixTextButton* b : {&plain, &own}) {
+        b->SetRect(10, 10, 109, 39);
+        b->SetFont(mFont.get());
+        b->Render(0, 0);
+    }
+    NiImage* mine = own.GetStateImage(nixTextButton::NORMAL);
+    ASSERT_NE(mine, nullptr);
+    EXPECT_TRUE(HasColor(mine, 0x2050A0));
+    EXPECT_FALSE(HasColor(mine, nixTextButton::NORMAL_TEXT_COLOR));
+    // Its own background is the key that is left out.
+    EXPECT_FALSE(HasColor(mine, 0x303030));
+    EXPECT_TRUE(HasColor(mine, 0));
+    ASSERT_NE(plain.GetStateImage(nixTextButton::NORMAL), nullptr);
+    EXPECT_TRUE(HasColor(plain.GetStateImage(nixTextButton::NORMAL), nixTextButton::NORMAL_TEXT_COLOR));
+    EXPECT_FALSE(HasColor(plain.GetStateImage(nixTextButton::NORMAL), 0x2050A0));
+}
+
 TEST_F(TextButtonDraw, AlignmentPlacesTheText) {
     const char* text = "Home Run Derby";
     int textWidth = mFont->TextWidth(text, strlen(text));

@@ -40,11 +40,10 @@ protected:
     // The game's JSON line without its wall time, the one field that may differ between runs.
     static std::string WithoutWallTime(const SimGame& game) {
         std::string json = FormatSimJson(game);
-        const std::string key = "\"wall_seconds\":";
-        const size_t at = json.find(key);
+        const size_t at = json.find("\"wall_seconds\":");
         if (at == std::string::npos) return json;
-        const size_t end = json.find_first_not_of("0123456789.", at + key.size());
-        return json.erase(at, (end == std::string::npos ? json.size() : end) - at);
+        const size_t end = json.find_first_of(",}", at);
+        return json.erase(at, end - at);
     }
 
     ScratchSettings scratch;

@@ -111,8 +111,12 @@ std::string JsonString(const std::string& s) {
 
 std::string JsonInts(const std::vector<int32_t>& v) {
     std::string out = "[";
-    for (size_t i = 0; i < v.size(); ++i) out += (i ? "," : "") + std::to_string(v[i]);
-    return out + "]";
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (i) out += ',';
+        out += std::to_string(v[i]);
+    }
+    out += ']';
+    return out;
 }
 
 std::string JsonSide(const SimSide& s) {
@@ -352,7 +356,8 @@ bool Simulator::Play(const SimOptions& options, uint32_t seed, SimGame& out) {
                 out.walkOff = !manager.IsDerby() && match->GetHalf() == 1;
             }
         }
-        if (options.mode == PlayManager::PLAY_DERBY_TARGET && out.halves.size() > 1) out.halves.resize(1);
+        if (options.mode == PlayManager::PLAY_DERBY_TARGET && out.halves.size() > 1)
+            out.halves.erase(out.halves.begin() + 1, out.halves.end());
         out.innings = int32_t((out.halves.size() + 1) / 2);
         if (manager.IsDerby()) out.innings = 1;
         for (int32_t inning = 1; inning <= out.innings; ++inning) {
@@ -466,7 +471,13 @@ std::string FormatSimJson(const SimGame& g) {
                   g.winner.c_str(), g.pitches, g.plays, g.simSeconds, g.wallSeconds);
     std::string ends = ",\"ends\":{";
     static const char* const names[PLAY_END_COUNT] = {"pitch", "foul", "out", "hit", "home_run", "stalled"};
-    for (int i = 0; i < PLAY_END_COUNT; ++i) ends += std::string(i ? "," : "") + "\"" + names[i] + "\":" + std::to_string(g.ends[i]);
+    for (int i = 0; i < PLAY_END_COUNT; ++i) {
+        if (i) ends += ',';
+        ends += '"';
+        ends += names[i];
+        ends += "\":";
+        ends += std::to_string(g.ends[i]);
+    }
     ends += "}";
     ends += ",\"clips\":" + std::to_string(SimClipsCued(g)) + ",\"top_clips\":{";
     bool firstClip = true;

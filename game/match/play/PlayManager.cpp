@@ -87,18 +87,7 @@ int32_t PlayManager::Setup(int32_t mode, RefPtr<TeamRecord> side0, RefPtr<TeamRe
     if (!CreateStadium(level, field, progress, context, amount * 0.2f)) return -1;
     for (int side = 0; side < 2; ++side)
         if (!CreateSquad(side, false, 0, progress, context, amount * 0.4f)) return -1;
-    if (!CreateBall()) return -1;
-    mPhysics = new (std::nothrow) nixRigidBodyManager;
-    if (!mPhysics) return -1;
-    if (!CreateLandingMarker()) return -1;
-    mState->SetTeams(mSquads[0], mSquads[1]);
-    if (Scene()) Scene()->AttachToLayer2(mLandingMarker);
-    mLandingMarker->Update(0.0f);
-    ShowLandingMarker(false);
-    SetActivePlayer(false);
-    mStadium->AddWalls(mPhysics);
-    if (Scene()) mStadium->AttachToScene(Scene());
-    mBall->AddToPhysics(mPhysics);
+    if (!CreateBallPhysicsAndMarker(true)) return -1;
     ResetForNewGame(mState->mTime);
     mSquads[GetFieldingSide()]->SetBatting(0, mState);
     mSquads[GetBattingSide()]->SetBatting(1, mState);
@@ -122,10 +111,21 @@ int32_t PlayManager::SetupDerby(int32_t mode, RefPtr<TeamRecord> side0, RefPtr<T
     if (!CreateStadium(3, field, progress, context, amount * 0.2f)) return -1;
     if (!CreateSquad(0, true, batter0, progress, context, amount * 0.4f)) return -1;
     if (!CreateSquad(1, true, batter1, progress, context, amount * 0.4f)) return -1;
-    if (!CreateBall()) return -1;
+    if (!CreateBallPhysicsAndMarker(false)) return -1;
+    mSquads[GetFieldingSide()]->SetComputerControlled(mode == PLAY_DERBY_TARGET || mComputerOnly ? 1 : 0);
+    mSquads[GetBattingSide()]->SetComputerControlled(mComputerOnly ? 1 : 0);
+    ResetForNewGame(mState->mTime);
+    return 0;
+}
+
+// The steps after the squads: the ball, the physics, the marker, then all of it put in place.
+// The derby's match state keeps no squads.
+bool PlayManager::CreateBallPhysicsAndMarker(bool keepSquads) {
+    if (!CreateBall()) return false;
     mPhysics = new (std::nothrow) nixRigidBodyManager;
-    if (!mPhysics) return -1;
-    if (!CreateLandingMarker()) return -1;
+    if (!mPhysics) return false;
+    if (!CreateLandingMarker()) return false;
+    if (keepSquads) mState->SetTeams(mSquads[0], mSquads[1]);
     if (Scene()) Scene()->AttachToLayer2(mLandingMarker);
     mLandingMarker->Update(0.0f);
     ShowLandingMarker(false);
@@ -133,10 +133,7 @@ int32_t PlayManager::SetupDerby(int32_t mode, RefPtr<TeamRecord> side0, RefPtr<T
     mStadium->AddWalls(mPhysics);
     if (Scene()) mStadium->AttachToScene(Scene());
     mBall->AddToPhysics(mPhysics);
-    mSquads[GetFieldingSide()]->SetComputerControlled(mode == PLAY_DERBY_TARGET || mComputerOnly ? 1 : 0);
-    mSquads[GetBattingSide()]->SetComputerControlled(mComputerOnly ? 1 : 0);
-    ResetForNewGame(mState->mTime);
-    return 0;
+    return true;
 }
 
 bool PlayManager::CreateStadium(int32_t level, int32_t field, ProgressCallback progress, void* context, float amount) {

@@ -50,7 +50,7 @@ public:
     virtual void OnPitchReleased() {}
 };
 
-class PlayManager : public nixDebugInfo, public FieldPlayManager {
+class PlayManager : public FieldPlayManager, public nixDebugInfo {
 public:
     enum PlayMode : int32_t {
         PLAY_HUMAN_HUMAN = 0,
@@ -60,10 +60,6 @@ public:
         PLAY_DERBY_BOTH = 4,
         PLAY_DERBY_TARGET = 5,
         PLAY_OFFSCREEN = 6,
-        // The names the field uses.
-        PLAY_DERBY = PLAY_DERBY_BOTH,
-        PLAY_DERBY_SCORE = PLAY_DERBY_TARGET,
-        PLAY_OFF_SCREEN = PLAY_OFFSCREEN,
     };
     using ProgressCallback = void (*)(float amount, void* context);
     // Makes the stadium a game is played in; the default one is the flat field.
@@ -236,6 +232,7 @@ private:
     bool CreateSquad(int32_t side, bool derby, int32_t batter, ProgressCallback progress, void* context,
                      float amount);
     bool CreateBall();
+    bool CreateBallPhysicsAndMarker(bool keepSquads);
     bool CreateLandingMarker();
     void ResetForNewGame(float t);
     void AbandonPlay(float t, float dt, bool toPitcher);

@@ -617,6 +617,8 @@ TEST_F(TeamSquadTest, ThrowsNameTheReceiverAndAThrowToOneselfGoesToTheCoverPartn
     EXPECT_EQ(thrower->IsMine(), 0);
     EXPECT_EQ(squad->GetActiveIndex(), -1);
     EXPECT_EQ(squad->GetFieldingRole(5)->GetTarget(), Vec3(16.0f, 0.0f, 16.0f));
+    // The receiver waits facing the point the throw goes to, not home plate.
+    EXPECT_EQ(squad->GetFieldingRole(5)->mReceivePoint, Vec3(16.0f, 0.0f, 16.0f));
     EXPECT_EQ(squad->GetFieldingRole(5)->GetMode(), GET_READY);
     EXPECT_EQ(match->GetBallStatus(), BALL_THROW_TO_PERSON);
 

@@ -4,6 +4,7 @@
 
 #include "framework/nixBaseApp.h"
 #include "shell/app/RevarazaApp.h"
+#include "shell/frontend/DerbySetupWindow.h"
 #include "shell/frontend/MainMenuWindow.h"
 #include "shell/frontend/OptionsMenuWindow.h"
 #include "shell/frontend/PlaceholderWindow.h"
@@ -39,7 +40,7 @@ nixInterface* MakeScreen(int id) {
         case SCREEN_DELETE_TEAM: return new (std::nothrow) PlaceholderWindow("Delete Team", {toMainMenu});
         case SCREEN_TOURNAMENT: return new (std::nothrow) PlaceholderWindow("Tournament", {toMainMenu});
         case SCREEN_CREDITS: return new (std::nothrow) CreditsWindow;
-        case SCREEN_DERBY: return new (std::nothrow) PlaceholderWindow("Home Run Derby", {toMainMenu});
+        case SCREEN_DERBY: return new (std::nothrow) DerbySetupWindow;
         case SCREEN_STANDINGS: return new (std::nothrow) PlaceholderWindow("Standings", {toMainMenu});
         case SCREEN_TEAM_PHOTO: return new (std::nothrow) TeamPhotoWindow;
         case SCREEN_MESSAGE_BOX: return new (std::nothrow) MessageBoxWindow;

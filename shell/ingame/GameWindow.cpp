@@ -18,6 +18,7 @@
 #include "shell/app/ScreenTable.h"
 #include "shell/ingame/BannerText.h"
 #include "shell/ingame/BoxScorePanel.h"
+#include "shell/ingame/DerbyLeaderPanel.h"
 #include "shell/ingame/DiamondPanel.h"
 #include "shell/ingame/DueUpPanel.h"
 #include "shell/ingame/PlayerStatsPanel.h"
@@ -91,8 +92,18 @@ void GameWindow::Activated(int previousId) {
             ShowScoreboard(8.0f);
         }
     }
-    if (!derby) {
-        // The derby's own summary, the leaders' table, joins here once the high scores are kept.
+    if (derby) {
+        // The derby's summary is the top ten of its outs limit, shown once its results are entered.
+        mDerbyLeaders = new (std::nothrow) DerbyLeaderPanel("");
+        if (mDerbyLeaders) {
+            const int32_t limit = manager ? manager->GetDerbyOutsLimit() : 10;
+            mDerbyLeaders->Init(10, 162, 425, 459, GetFont(), "DerbySummary.bmp", DerbyLeaderPanel::TitleFor(limit));
+            mDerbyLeaders->mManager = manager;
+            mDerbyLeaders->mSession = session;
+            AddControl(mDerbyLeaders, SUMMARY);
+            mDerbyLeaders->SetVisible(false);
+        }
+    } else {
         mDiamond = new (std::nothrow) DiamondPanel("");
         if (mDiamond) {
             mDiamond->Init(w - 179, 10, w - 10, 130);
@@ -168,6 +179,7 @@ void GameWindow::Destroy() {
     DeleteControl(*this, SCOREBOARD, mScoreboard);
     DeleteControl(*this, DIAMOND, mDiamond);
     DeleteControl(*this, SUMMARY, mBoxScore);
+    DeleteControl(*this, SUMMARY, mDerbyLeaders);
     DeleteControl(*this, PLAYER_STATS, mPlayerStats);
     DeleteControl(*this, DUE_UP, mDueUp);
     mPlayerStatsShown = mDueUpShown = false;
@@ -265,6 +277,11 @@ void GameWindow::GameOverStep(float dt) {
             // Once per game, however often the window is left and entered again.
             session->CommitGameStats();
             if (mBoxScore) mBoxScore->SetVisible(true);
+        } else if (session) {
+            // A result that could not be written is said on standard error; the table still shows
+            // what the file held with this derby entered.
+            session->RecordDerbyScores();
+            if (mDerbyLeaders) mDerbyLeaders->SetVisible(true);
         }
     } else {
         EndGame();

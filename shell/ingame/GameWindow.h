@@ -15,6 +15,7 @@
 class BannerText;
 class BoxScorePanel;
 class CrowdAmbience;
+class DerbyLeaderPanel;
 class DiamondPanel;
 class DueUpPanel;
 class GameSession;
@@ -67,6 +68,7 @@ public:
     Scoreboard* GetScoreboard() const { return mScoreboard; }
     DiamondPanel* GetDiamond() const { return mDiamond; }
     BoxScorePanel* GetBoxScore() const { return mBoxScore; }
+    DerbyLeaderPanel* GetDerbyLeaders() const { return mDerbyLeaders; }
     PlayerStatsPanel* GetPlayerStats() const { return mPlayerStats; }
     DueUpPanel* GetDueUp() const { return mDueUp; }
     // The narrator's end cue chosen at the last game over (a row of the announcer's "over" table),
@@ -91,6 +93,7 @@ private:
     int mNextWindow = 0;
     DiamondPanel* mDiamond = nullptr;
     BoxScorePanel* mBoxScore = nullptr;
+    DerbyLeaderPanel* mDerbyLeaders = nullptr;
     PlayerStatsPanel* mPlayerStats = nullptr;
     bool mPlayerStatsShown = false;
     float mPlayerStatsTime = 0.0f;

@@ -52,6 +52,15 @@ bool TestRevarazaApp::StartGame(int32_t gameType, RefPtr<TeamRecord>* slots, int
     return startResult;
 }
 
+bool TestRevarazaApp::StartDerby(int32_t gameType, RefPtr<TeamRecord>* teams, int32_t* batters,
+                                 ProgressCallback progress, void* data, int32_t outs) {
+    DerbyStart start{gameType, outs, {}, {batters ? batters[0] : -1, batters ? batters[1] : -1}};
+    for (int i = 0; i < 2; ++i) start.teams[i] = teams && teams[i] ? teams[i]->GetName() : "";
+    derbyStarts.push_back(start);
+    if (progress) progress(1.0f, data);
+    return startResult;
+}
+
 InstalledGame::InstalledGame(Kind kind) {
     mOldCwd = std::filesystem::current_path();
     if (kind == PACKED) {

@@ -20,6 +20,8 @@ public:
     bool IsVideoAvailable() override { return videoAvailable; }
     bool StartGame(int32_t gameType, RefPtr<TeamRecord>* slots, int32_t field, int32_t level,
                    ProgressCallback progress, void* data) override;
+    bool StartDerby(int32_t gameType, RefPtr<TeamRecord>* teams, int32_t* batters, ProgressCallback progress,
+                    void* data, int32_t outs) override;
 
     bool videoAvailable = true;
     bool startResult = true;
@@ -28,6 +30,12 @@ public:
         std::string home, away;
     };
     std::vector<Start> starts;
+    struct DerbyStart {
+        int32_t gameType, outs;
+        std::string teams[2];
+        int32_t batters[2];
+    };
+    std::vector<DerbyStart> derbyStarts;
 };
 
 class InstalledGame {

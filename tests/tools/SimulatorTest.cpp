@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "game/match/session/DerbyHighScores.h"
 #include "tests/support/ScratchSettings.h"
 #include "tests/support/SimDataFixture.h"
 #include "tools/revaraza-sim/Simulator.h"
@@ -114,6 +115,99 @@ TEST_F(SimulatorTest, TheDerbyAgainstATargetPlaysOneSideAndWritesTheComputedScor
     EXPECT_EQ(game.halves[0], 10);
     ASSERT_EQ(game.home.line.size(), 1u);
     EXPECT_EQ(game.home.line[0], game.home.runs);
+}
+
+// One entry the high scores may hold, in the order results reached the file.
+struct Entered {
+    std::string team, batter;
+    int32_t homeRuns;
+    int order;
+};
+
+// What a top-ten table must hold after the results: the ten best, more home runs first, and of
+// equal ones the later entered first.
+std::vector<Entered> TopTen(std::vector<Entered> all) {
+    std::erase_if(all, [](const Entered& e) { return e.homeRuns <= 0; });
+    std::stable_sort(all.begin(), all.end(), [](const Entered& a, const Entered& b) {
+        return a.homeRuns != b.homeRuns ? a.homeRuns > b.homeRuns : a.order > b.order;
+    });
+    if (all.size() > 10) all.resize(10);
+    return all;
+}
+
+void ExpectTable(const fs::path& file, int table, const std::vector<Entered>& want) {
+    DerbyHighScores scores;
+    ASSERT_TRUE(scores.Load(file.string()));
+    for (int row = 0; row < DerbyHighScores::ROWS; ++row) {
+        char team[DerbyHighScores::TEXT_SIZE], batter[DerbyHighScores::TEXT_SIZE];
+        uint32_t homeRuns = 0;
+        scores.Get(table, row, team, batter, &homeRuns);
+        SCOPED_TRACE(testing::Message() << "table " << table << " row " << row);
+        if (size_t(row) >= want.size()) {
+            EXPECT_EQ(homeRuns, 0u);
+            EXPECT_STREQ(batter, "");
+            continue;
+        }
+        EXPECT_EQ(homeRuns, uint32_t(want[size_t(row)].homeRuns));
+        // The file keeps the team name as the team file has it; the game's output trims it.
+        EXPECT_EQ(std::string(team).substr(std::string(team).find_first_not_of(' ')), want[size_t(row)].team);
+        EXPECT_EQ(batter, want[size_t(row)].batter);
+    }
+}
+
+// Derbies over seeds entered into one high-score file: each side's home runs under its team and
+// its chosen batter's short name, side 1 before side 0, only into the table of the limit played.
+TEST_F(SimulatorTest, DerbiesOverSeedsFillTheHighScoresOfTheirLimit) {
+    const fs::path file = scratch.Root() / "Greatest.db";
+    struct Case {
+        int32_t mode, outs, table;
+    } cases[] = {{PlayManager::PLAY_DERBY_BOTH, 10, 0}, {PlayManager::PLAY_DERBY_TARGET, 15, 1}};
+    std::vector<Entered> entered[3];
+    int order = 0, batters = 0;
+    for (const Case& c : cases) {
+        SimOptions options = Derby(1, 1, c.outs, c.mode);
+        options.highScores = file.string();
+        for (uint32_t seed = 1; seed <= 7; ++seed) {
+            const SimGame game = Play(options, seed);
+            SCOPED_TRACE(FormatSimJson(game));
+            EXPECT_EQ(CheckSimGame(game, options), "");
+            for (const SimSide* side : {&game.visitors, &game.home}) {
+                // A short name: the initial, ". ", the rest of the name.
+                EXPECT_TRUE(side->batter.size() > 3 && side->batter[0] != ' ' && side->batter.compare(1, 2, ". ") == 0)
+                    << side->batter;
+                entered[c.table].push_back({side->team, side->batter, side->runs, order++});
+                if (side->runs > 0) ++batters;
+            }
+            ASSERT_EQ(fs::file_size(file), DerbyHighScores::IMAGE_SIZE);
+        }
+    }
+    // Enough results scored for the tables to mean something: more than ten in the 10-out one.
+    ASSERT_GT(batters, 10);
+    for (int table = 0; table < 3; ++table) ExpectTable(file, table, TopTen(entered[table]));
+}
+
+// The one-batter derby enters the computer side's computed target as well, under its team.
+TEST_F(SimulatorTest, TheDerbyAgainstATargetEntersTheTargetToo) {
+    const fs::path file = scratch.Root() / "Greatest.db";
+    SimOptions options = Derby(0, 2, 20, PlayManager::PLAY_DERBY_TARGET);
+    options.highScores = file.string();
+    const SimGame game = Play(options, 8);
+    ASSERT_GT(game.home.runs, 0);
+    std::vector<Entered> want = {{game.visitors.team, game.visitors.batter, game.visitors.runs, 0},
+                                 {game.home.team, game.home.batter, game.home.runs, 1}};
+    ExpectTable(file, 2, TopTen(want));
+    ExpectTable(file, 0, {});
+    ExpectTable(file, 1, {});
+}
+
+// A high-score file that cannot be written fails the game with the reason.
+TEST_F(SimulatorTest, AHighScoreFileThatCannotBeWrittenIsReported) {
+    SimOptions options = Derby(1, 0, 10);
+    options.highScores = (scratch.Root() / "no-such-folder" / "Greatest.db").string();
+    SimGame game;
+    EXPECT_FALSE(simulator.Play(options, 2, game));
+    EXPECT_NE(game.failure.find("the high scores were not saved"), std::string::npos) << game.failure;
+    EXPECT_FALSE(fs::exists(scratch.Root() / "no-such-folder"));
 }
 
 TEST_F(SimulatorTest, TheSameSeedPlaysTheSameGameAndAnotherSeedAnother) {
@@ -248,6 +342,50 @@ TEST(SimulatorProgramTest, PrintsOneJsonLinePerGameAndExitsWithZero) {
         ++count;
     }
     EXPECT_EQ(count, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The program enters its derbies' results into the file it is given, only into the limit's table.
+TEST(SimulatorProgramTest, DerbyResultsReachTheHighScoreFileGiven) {
+    if (!fs::exists(REVARAZA_BINARY_DIR "/revaraza-sim")) GTEST_SKIP() << "revaraza-sim not built";
+    ASSERT_EQ(SimData::Get().Error(), "");
+    ScratchSettings scratch;
+    const fs::path file = scratch.Root() / "Greatest.db";
+    const ProgramRun r = RunSim("--mode derby --outs 15 --seed 4 --games 3 --json --high-scores '" + file.string() + "'",
+                                SimData::Get().Folder());
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(fs::file_size(file), DerbyHighScores::IMAGE_SIZE);
+    // Every run the games scored is a home run that stands in the table, best first.
+    int32_t runs = 0;
+    const std::string key = "\"runs\":";
+    for (size_t at = r.out.find(key); at != std::string::npos; at = r.out.find(key, at + 1))
+        runs += std::atoi(r.out.c_str() + at + key.size());
+    DerbyHighScores scores;
+    ASSERT_TRUE(scores.Load(file.string()));
+    int32_t inTable = 0;
+    uint32_t previous = ~0u;
+    for (int row = 0; row < DerbyHighScores::ROWS; ++row) {
+        char t[32], p[32];
+        uint32_t h = 0;
+        scores.Get(1, row, t, p, &h);
+        EXPECT_LE(h, previous);
+        previous = h;
+        inTable += int32_t(h);
+        scores.Get(0, row, t, p, &h);
+        EXPECT_EQ(h, 0u);
+        scores.Get(2, row, t, p, &h);
+        EXPECT_EQ(h, 0u);
+    }
+    EXPECT_GT(runs, 0) << r.out;
+    EXPECT_EQ(inTable, runs) << r.out;
+
+    const ProgramRun bad = RunSim("--mode derby --high-scores '" + (scratch.Root() / "gone" / "x.db").string() + "'",
+                                  SimData::Get().Folder());
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("the high scores were not saved"), std::string::npos) << bad.err;
 }
 
 }  // namespace

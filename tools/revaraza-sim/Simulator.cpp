@@ -16,6 +16,7 @@
 #include "game/field/FieldServices.h"
 #include "game/field/TeamSquad.h"
 #include "game/match/presentation/Announcer.h"
+#include "game/match/session/GameSession.h"
 
 namespace fs = std::filesystem;
 
@@ -150,7 +151,8 @@ int32_t ParseSimOptions(int argc, const char* const* argv, SimOptions& out, std:
         }
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         const bool known = option == "--seed" || option == "--games" || option == "--mode" || option == "--level" ||
-                           option == "--field" || option == "--league" || option == "--teams" || option == "--outs";
+                           option == "--field" || option == "--league" || option == "--teams" || option == "--outs" ||
+                           option == "--high-scores";
         if (!known) {
             error = "unknown option '" + option + "'";
             return 2;
@@ -184,6 +186,9 @@ int32_t ParseSimOptions(int argc, const char* const* argv, SimOptions& out, std:
             for (const ModeName& m : kModes)
                 if (std::strcmp(value, m.name) == 0) out.mode = m.mode, found = true;
             if (!found) return error = std::string("unknown mode '") + value + "' (single, derby, derby-target, off-screen)", 2;
+        } else if (option == "--high-scores") {
+            if (!*value) return error = "--high-scores wants a file", 2;
+            out.highScores = value;
         } else if (option == "--teams") {
             const char* comma = std::strchr(value, ',');
             if (!comma || comma == value || !comma[1])
@@ -375,11 +380,25 @@ bool Simulator::Play(const SimOptions& options, uint32_t seed, SimGame& out) {
     out.plays = tally.plays;
     for (int i = 0; i < PLAY_END_COUNT; ++i) out.ends[i] = tally.ends[i];
     out.simSeconds = t;
+    bool recorded = true;
+    if (manager.IsDerby()) {
+        DerbyHighScores::Result side1, side0;
+        if (GameSession::DerbyResults(manager, side1, side0)) {
+            out.visitors.batter = side1.player;
+            out.home.batter = side0.player;
+        }
+        // A stalled derby has no result to keep.
+        if (!options.highScores.empty() && out.failure.empty()) {
+            std::string error;
+            recorded = GameSession::RecordDerbyScores(manager, options.highScores, &error);
+            if (!recorded) out.failure = "the high scores were not saved: " + error;
+        }
+    }
     manager.SetListener(nullptr);
     manager.SetAnnouncer(nullptr);
     manager.Shutdown();
     out.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    return true;
+    return recorded;
 }
 
 // ---------------------------------------------------------------- the shape of a game

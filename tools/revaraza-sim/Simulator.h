@@ -26,6 +26,8 @@ struct SimOptions {
     std::string visitors, home;  // team names; empty: the league's first two teams
     int32_t outs = 10;
     bool json = false;
+    // A derby's results are entered into this high-score file when given.
+    std::string highScores;
 };
 
 // 0 and the options, or 2 with the reason for an unknown option or a value out of range.
@@ -39,6 +41,7 @@ struct SimPlayer {
 
 struct SimSide {
     std::string team;
+    std::string batter;  // the derby's batter, in the short form the high scores keep
     int32_t runs = 0, hits = 0;
     std::vector<int32_t> line;  // runs per inning
     std::vector<SimPlayer> players;
@@ -82,7 +85,8 @@ public:
     // The team at place i of the league.
     RefPtr<TeamRecord> LeagueTeam(int32_t league, int32_t i) const;
 
-    // One game from the seed. False when it could not be set up (the reason in failure); a stalled
+    // One game from the seed. False when it could not be set up or its derby result could not be
+    // written to the high-score file (the reason in failure); a stalled
     // game or a broken invariant answers true with failure set.
     bool Play(const SimOptions& options, uint32_t seed, SimGame& out);
     // Called in every frame of a game just before the play manager's step, where the game session

@@ -1,6 +1,8 @@
 // revaraza-sim: whole games of two computer sides, headless, from a seed.
 //   revaraza-sim [--seed N] [--games K] [--mode single|derby|derby-target|off-screen] [--level 0-3]
 //                [--field 0-2] [--league 0-2] [--teams A,B] [--outs 10|15|20] [--json]
+//                [--high-scores FILE]
+// A derby's results are entered into the high-score file given (the game's "Greatest.db" layout).
 // Reads the stand-in data of the data folder. Exit 0; 2 for bad options or data; 3 when a game
 // stalls or has a shape no game of its mode can have.
 #include <cstdio>
@@ -16,7 +18,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "revaraza-sim: %s\n", error.c_str());
         std::fprintf(stderr,
                      "usage: revaraza-sim [--seed N] [--games K] [--mode single|derby|derby-target|off-screen] "
-                     "[--level 0-3] [--field 0-2] [--league 0-2] [--teams A,B] [--outs 10|15|20] [--json]\n");
+                     "[--level 0-3] [--field 0-2] [--league 0-2] [--teams A,B] [--outs 10|15|20] [--json] "
+                     "[--high-scores FILE]\n");
         return 2;
     }
     Simulator simulator;

@@ -263,3 +263,69 @@ void GameSession::PlaySponsorSpot() {
 void GameSession::StopSponsorSpot() {
     if (mSponsorSpots) mSponsorSpots->Stop();
 }
+
+std::string GameSession::HighScoresPath() {
+    GameSettings* settings = GameSettings::GetShared();
+    return settings ? settings->DatabasePath(DerbyHighScores::FILE_NAME) : std::string();
+}
+
+bool GameSession::LoadHighScores() {
+    const std::string path = HighScoresPath();
+    if (path.empty()) {
+        DerbyHighScores::Shared().Clear();
+        return false;
+    }
+    return DerbyHighScores::Shared().Load(path);
+}
+
+bool GameSession::SaveHighScores() {
+    const std::string path = HighScoresPath();
+    std::string error;
+    if (path.empty()) error = "no install folder";
+    else if (DerbyHighScores::Shared().Save(path, &error)) return true;
+    std::fprintf(stderr, "revaraza: the high scores were not saved: %s\n", error.c_str());
+    return false;
+}
+
+void GameSession::GetHighScore(int table, int row, char* team, char* player, uint32_t* homeRuns) const {
+    DerbyHighScores::Shared().Get(table, row, team, player, homeRuns);
+}
+
+bool GameSession::DerbyResults(const PlayManager& manager, DerbyHighScores::Result& side1,
+                               DerbyHighScores::Result& side0) {
+    MatchState* match = manager.GetMatchState();
+    if (!manager.IsDerby() || !match) return false;
+    for (int32_t side = 0; side < 2; ++side) {
+        DerbyHighScores::Result& out = side == 1 ? side1 : side0;
+        out = DerbyHighScores::Result();
+        // Side 1 bats as the line score's team 0, side 0 as its team 1.
+        const int32_t runs = match->GetInningRuns(1 - side, 1);
+        out.homeRuns = runs > 0 ? uint32_t(runs) : 0;
+        TeamSquad* squad = manager.GetSquad(side);
+        if (!squad) continue;
+        if (TeamRecord* team = squad->GetTeam()) out.team = team->GetName();
+        // The chosen batter is the squad's figure 0, not the team's first record.
+        PlayerCharacter* batter = squad->GetCharacter(0);
+        if (PlayerRecord* record = batter ? batter->GetRecord() : nullptr) out.player = record->GetShortName();
+    }
+    return true;
+}
+
+bool GameSession::RecordDerbyScores(const PlayManager& manager, const std::string& path, std::string* error) {
+    DerbyHighScores::Result side1, side0;
+    if (!DerbyResults(manager, side1, side0)) {
+        if (error) *error = "no derby was played";
+        return false;
+    }
+    return DerbyHighScores::Shared().Record(path, manager.GetDerbyOutsLimit(), side1, side0, error);
+}
+
+bool GameSession::RecordDerbyScores() {
+    PlayManager* manager = mPlayManagers[0].get();
+    const std::string path = HighScoresPath();
+    std::string error = "no derby was played";
+    if (path.empty()) error = "no install folder";
+    else if (manager && RecordDerbyScores(*manager, path, &error)) return true;
+    std::fprintf(stderr, "revaraza: the derby's high scores were not saved: %s\n", error.c_str());
+    return false;
+}

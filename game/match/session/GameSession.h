@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "game/data/TeamRecord.h"
+#include "game/match/session/DerbyHighScores.h"
 #include "platform/NiObject.h"
 
 class Announcer;
@@ -84,6 +86,25 @@ public:
     bool HumanTeamLost() const;
     // The full name of the derby leader's batter; "" on equal runs.
     void GetLeaderName(char* buffer, size_t size) const;
+    // The Home Run Derby's high scores, the install folder's "Greatest.db" read into and written from
+    // the image the whole program shares (DerbyHighScores::Shared). False when there is no install
+    // folder or the file could not be written.
+    bool LoadHighScores();
+    bool SaveHighScores();
+    // Row 0-9 of table 0-2 (10, 15, 20 outs): texts of DerbyHighScores::TEXT_SIZE bytes.
+    void GetHighScore(int table, int row, char* team, char* player, uint32_t* homeRuns) const;
+    // Enters the results of the derby on screen into the file's tables and writes the file; false,
+    // with the reason on standard error, when it could not be written or no derby is on screen.
+    bool RecordDerbyScores();
+    // The path of the high-score file in the install folder; empty without one.
+    static std::string HighScoresPath();
+    // A finished derby's two results, side 1's and side 0's: each squad's team, the short name of
+    // its chosen batter and its runs of the first inning. False when the manager plays no derby.
+    static bool DerbyResults(const PlayManager& manager, DerbyHighScores::Result& side1,
+                             DerbyHighScores::Result& side0);
+    // DerbyResults entered into the high-score file at path, as RecordDerbyScores does.
+    static bool RecordDerbyScores(const PlayManager& manager, const std::string& path, std::string* error);
+
     // The picture over the scoreboard for this kind of game.
     const char* GetModeBitmap() const;
 

@@ -10,6 +10,7 @@
 #include "platform/NiHeadlessRenderer.h"
 #include "shell/app/ScreenTable.h"
 #include "shell/frontend/ChoiceButton.h"
+#include "shell/frontend/DerbySetupWindow.h"
 #include "shell/frontend/SingleGameSetupWindow.h"
 #include "shell/ingame/MessageBoxWindow.h"
 #include "shell/ingame/MeterBar.h"
@@ -97,7 +98,9 @@ TEST_F(ScreenTable, EveryTransitionAsATable) {
         {SCREEN_SAVE_GAME, BUTTON, 1, SCREEN_PAUSE},
         {SCREEN_LOAD_GAME, BUTTON, 1, SCREEN_MAIN_MENU},
         {SCREEN_TOURNAMENT, BUTTON, 1, SCREEN_MAIN_MENU},
-        {SCREEN_DERBY, BUTTON, 1, SCREEN_MAIN_MENU},
+        {SCREEN_DERBY, BUTTON, DerbySetupWindow::PLAY, SCREEN_GAME},
+        {SCREEN_DERBY, BUTTON, DerbySetupWindow::BACK, SCREEN_MAIN_MENU},
+        {SCREEN_DERBY, BUTTON, DerbySetupWindow::LEAGUE, SCREEN_DERBY},  // a row label
         {SCREEN_TEAMS_MENU, BUTTON, 1, SCREEN_MAIN_MENU},
         {SCREEN_EDIT_TEAM_SELECT, BUTTON, 1, SCREEN_MAIN_MENU},
         {SCREEN_DELETE_TEAM, BUTTON, 1, SCREEN_MAIN_MENU},
@@ -115,6 +118,7 @@ TEST_F(ScreenTable, EveryTransitionAsATable) {
         EXPECT_FALSE(app.IsQuitting());
     }
     EXPECT_EQ(app.starts.size(), 1u);
+    EXPECT_EQ(app.derbyStarts.size(), 1u);
 }
 
 TEST_F(ScreenTable, TheCreditsEndTheProgramOnTheirFirstFrameWhenSkipped) {

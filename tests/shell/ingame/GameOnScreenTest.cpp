@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -18,6 +19,8 @@
 #include "game/data/TeamList.h"
 #include "game/field/AnimationLibrary.h"
 #include "game/field/MatchState.h"
+#include "game/field/PlayerCharacter.h"
+#include "game/field/TeamSquad.h"
 #include "game/match/play/PlayManager.h"
 #include "game/match/session/GameSession.h"
 #include "platform/PlatformMessages.h"
@@ -25,10 +28,14 @@
 #include "shell/app/RevarazaApp.h"
 #include "shell/app/ScreenTable.h"
 #include "shell/ingame/BannerText.h"
+#include "shell/frontend/ChoiceButton.h"
+#include "shell/frontend/DerbySetupWindow.h"
 #include "shell/ingame/BoxScorePanel.h"
+#include "shell/ingame/DerbyLeaderPanel.h"
 #include "shell/ingame/GameWindow.h"
 #include "shell/ingame/PauseMenuWindow.h"
 #include "shell/ingame/Scoreboard.h"
+#include "tests/framework/uDBTestArchive.h"
 #include "tests/support/ScratchSettings.h"
 #include "tools/common/ImageWriter.h"
 #include "tools/common/Install.h"
@@ -327,6 +334,99 @@ TEST_F(GameOnScreen, GameOverSequenceCommitsOnceAndWritesTheTeamFile) {
     EXPECT_EQ(SeasonCounters(*list->At(list->IndexOf(homeName.c_str()))), homeAfter);
     EXPECT_EQ(SeasonCounters(*list->At(list->IndexOf(awayName.c_str()))), awayAfter);
     reread->Close();
+}
+
+// A one-batter derby of 10 outs from its set-up with a team beyond the sixth of its row, the
+// batter swinging on the swing key at every pitch: played to its end, the result entered into the
+// install folder's high scores and shown by the leader panel, and read back by a program started
+// afresh.
+TEST_F(GameOnScreen, AOneBatterDerbyFromItsSetUpToItsTopTen) {
+    const fs::path file = scratch.Root() / "data" / DerbyHighScores::FILE_NAME;
+    app->ChangeScreen(SCREEN_DERBY);
+    auto* setup = dynamic_cast<DerbySetupWindow*>(app->GetCurrentScreen());
+    ASSERT_TRUE(setup);
+    for (int i = 0; i < 6; ++i) setup->OnRight(DerbySetupWindow::FIRST_TEAM);
+    ASSERT_EQ(setup->GetValue(DerbySetupWindow::FIRST_TEAM), 7);
+    const std::string firstTeam = setup->Choice(DerbySetupWindow::FIRST_TEAM)->SelectedText();
+    gRandom.Seed(5);
+    setup->OnActivate(DerbySetupWindow::PLAY);
+    Frame();
+    ASSERT_EQ(app->GetCurrentScreenId(), SCREEN_GAME);
+    ASSERT_TRUE(Game() && Game()->IsDerby());
+    PlayManager* manager = Game()->GetPlayManager();
+    ASSERT_EQ(manager->GetDerbyOutsLimit(), 10);
+    ASSERT_EQ(Game()->GetGameType(), uint32_t(GAME_DERBY_TARGET));
+    MatchState* match = Match();
+    PlayerCharacter* batter = manager->GetSquad(1) ? manager->GetSquad(1)->GetCharacter(0) : nullptr;
+    ASSERT_TRUE(batter);
+    EXPECT_EQ(std::string(manager->GetSquad(1)->GetTeam()->GetName()), firstTeam);
+
+    // The swing key when the pitch is due at the plate, once for each pitch.
+    float swungAt = -1.0f;
+    int swings = 0;
+    const bool over = RunUntil(60 * 60 * 30, [&] {
+        const float release = match->mPitchReleaseTime;
+        if (release > 0.0f && release != swungAt && match->mTime >= batter->GetOptimalSwingTime(match)) {
+            swungAt = release;
+            ++swings;
+            Press(SDL_SCANCODE_SPACE);
+        }
+        return manager->IsGameOver();
+    });
+    ASSERT_TRUE(over) << "outs " << match->GetOuts() << " after " << swings << " swings";
+    EXPECT_GE(swings, 10);
+    const int32_t homeRuns = match->GetInningRuns(0, 1), target = match->GetInningRuns(1, 1);
+    GameWindow* window = Window();
+    ASSERT_TRUE(RunUntil(60 * 20, [&] { return window->IsSummaryShown(); })) << "no summary";
+    Frame();
+    DerbyLeaderPanel* leaders = window->GetDerbyLeaders();
+    ASSERT_TRUE(leaders);
+    EXPECT_FALSE(window->GetBoxScore());
+    EXPECT_TRUE(leaders->IsVisible());
+    auto summary = Screenshot("derby-summary");
+    EXPECT_GT(Count(summary, 12, 165, 420, 455, White), 300);
+
+    // The file holds the batter's home runs and the computed target, more first; the panel shows them.
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(fs::file_size(file), DerbyHighScores::IMAGE_SIZE);
+    std::vector<std::pair<int32_t, std::string>> want;
+    if (homeRuns > 0) want.push_back({homeRuns, batter->GetRecord()->GetShortName()});
+    if (target > 0) {
+        PlayerCharacter* computer = manager->GetSquad(0)->GetCharacter(0);
+        // Side 0 is entered after side 1, so above it on equal home runs.
+        auto at = std::find_if(want.begin(), want.end(), [&](const auto& w) { return w.first <= target; });
+        want.insert(at, {target, computer->GetRecord()->GetShortName()});
+    }
+    ASSERT_FALSE(want.empty()) << "neither side scored";
+    for (size_t row = 0; row < want.size(); ++row) {
+        char team[32], player[32];
+        uint32_t h = 0;
+        Game()->GetHighScore(0, int(row), team, player, &h);
+        EXPECT_EQ(h, uint32_t(want[row].first)) << row;
+        EXPECT_EQ(player, want[row].second) << row;
+        bool shown = false;
+        for (const HudText& text : leaders->GetTexts()) shown |= text.y == 99 + 21 * int(row) && text.text == want[row].second;
+        EXPECT_TRUE(shown) << want[row].second;
+    }
+    const std::vector<uint8_t> before = ReadBytes(file);
+
+    // The summary runs out into the main menu; a program started afresh reads the same tables.
+    ASSERT_TRUE(RunUntil(60 * 50, [&] { return app->GetCurrentScreenId() == SCREEN_MAIN_MENU; }));
+    EXPECT_FALSE(app->GetGame());
+    app.reset();
+    DerbyHighScores::Shared().Clear();
+    app = std::make_unique<RevarazaApp>("", 1);
+    ASSERT_TRUE(app->Init());
+    RefPtr<GameSession> session = new GameSession;
+    ASSERT_TRUE(session->LoadHighScores());
+    for (size_t row = 0; row < want.size(); ++row) {
+        char team[32], player[32];
+        uint32_t h = 0;
+        session->GetHighScore(0, int(row), team, player, &h);
+        EXPECT_EQ(h, uint32_t(want[row].first)) << row;
+        EXPECT_EQ(player, want[row].second) << row;
+    }
+    EXPECT_EQ(ReadBytes(file), before);
 }
 
 // Main Menu in the pause menu asks whether to save; the No reaches the pause menu, which ends the

@@ -93,7 +93,9 @@ TEST(DerbyHighScores, ResultsTakeTheirRank) {
         EXPECT_EQ(PlayerAt(s, 0, c.row), "N. Ew") << c.what;
         EXPECT_EQ(HomeRunsAt(s, 0, c.row), c.homeRuns) << c.what;
         // The row that stood there moved one down; the last one is gone.
-        if (c.row < 9) EXPECT_EQ(PlayerAt(s, 0, c.row + 1), "P" + std::to_string(100 - 10 * c.row)) << c.what;
+        if (c.row < 9) {
+            EXPECT_EQ(PlayerAt(s, 0, c.row + 1), "P" + std::to_string(100 - 10 * c.row)) << c.what;
+        }
         for (int r = 0; r < 10; ++r) EXPECT_NE(PlayerAt(s, 0, r), "P10") << c.what;
         // Other tables are untouched.
         EXPECT_EQ(HomeRunsAt(s, 1, 0), 0u) << c.what;

@@ -1,0 +1,82 @@
+#include "shell/ingame/DerbyLeaderPanel.h"
+
+#include <string>
+
+#include "game/match/play/PlayManager.h"
+#include "game/match/session/DerbyHighScores.h"
+#include "game/match/session/GameSession.h"
+#include "shell/ingame/ScreenRect.h"
+
+DerbyLeaderPanel::DerbyLeaderPanel(const char* text) : nixControl(text) {}
+
+DerbyLeaderPanel::~DerbyLeaderPanel() {
+    delete mBacking;
+    if (mOwnFont && mFont == mOwnFont.get()) mFont = nullptr;
+}
+
+void DerbyLeaderPanel::Init(int left, int top, int right, int bottom, PlatformFont* windowFont,
+                            const char* frameName, const char* titleName) {
+    mFont = windowFont;
+    SetRect(left, top, right, bottom);
+    if (!HudPanelsOn()) return;
+    mBacking = new ScreenRect(left, top, right - left, bottom - top);
+    mBacking->Show(true);
+    if (frameName) mFrame = LoadHudPicture(frameName);
+    if (titleName) mTitle = LoadHudPicture(titleName);
+    mOwnFont = CreateHudFont(8);
+    if (mOwnFont) mFont = mOwnFont.get();
+}
+
+void DerbyLeaderPanel::SetVisible(bool visible) {
+    nixControl::SetVisible(visible);
+    if (mBacking) mBacking->Show(visible);
+}
+
+const char* DerbyLeaderPanel::TitleFor(int outsLimit) {
+    if (outsLimit == 10) return "DerbySummary10.bmp";
+    if (outsLimit == 15) return "DerbySummary15.bmp";
+    return "DerbySummary20.bmp";
+}
+
+void DerbyLeaderPanel::Layout(const DerbyHighScores& scores, int table, std::vector<HudText>& out) {
+    out.push_back({20, 77, "Name"});
+    out.push_back({220, 77, "Team"});
+    out.push_back({390, 77, "HR"});
+    for (int row = 0; row < DerbyHighScores::ROWS; ++row) {
+        char team[DerbyHighScores::TEXT_SIZE], batter[DerbyHighScores::TEXT_SIZE];
+        uint32_t homeRuns = 0;
+        scores.Get(table, row, team, batter, &homeRuns);
+        if (!batter[0]) continue;
+        const int y = 99 + 21 * row;
+        const char* shownTeam = team;
+        while (*shownTeam == ' ') ++shownTeam;
+        out.push_back({35, y, batter});
+        out.push_back({220, y, shownTeam});
+        out.push_back({20, y, std::to_string(row + 1) + "."});
+        out.push_back({390, y, std::to_string(homeRuns)});
+    }
+}
+
+void DerbyLeaderPanel::Render(float t, float dt) {
+    NiRenderer* renderer = GetRenderer();
+    if (!renderer || !mFrame || !mManager || !mTitle || !mSession) return;
+    const int w = mFrame->GetWidth(), h = mFrame->GetHeight();
+    renderer->Blit(mFrame, 0, w, 0, h, mLeft, mTop, 1);
+    renderer->Blit(mTitle, 0, mTitle->GetWidth(), 0, mTitle->GetHeight(), mLeft + TITLE_X, mTop + TITLE_Y, 1);
+    PlatformDC* dc = GetDC(w, h);
+    if (!dc) return;
+    dc->FillRect({0, 0, w, h}, 0);
+    PlatformFont* old = dc->SelectFont(mFont);
+    int oldAlign = dc->SetTextAlign(PlatformDC::ALIGN_BOTTOM);
+    dc->SetTextColor(0xFFFFFF);
+    dc->SetBkColor(0);
+    dc->SetBkMode(PlatformDC::TRANSPARENT);
+    mTexts.clear();
+    // The session's tables are the program's one image.
+    Layout(DerbyHighScores::Shared(), DerbyHighScores::TableForLimit(mManager->GetDerbyOutsLimit()), mTexts);
+    DrawHudTexts(dc, mTexts);
+    dc->SetTextAlign(oldAlign);
+    dc->SelectFont(old);
+    ReleaseDC();
+    renderer->Blit(GetImage(), 0, w, 0, h, mLeft, mTop, 1);
+}

@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr uint32_t SEED = 4;
+constexpr uint32_t SEED = 8;
 constexpr int W = 640, H = 480;
 
 // The generated ballpark as the play manager's stadium.

@@ -106,7 +106,8 @@ TEST_F(Startup, FailuresAsATable) {
         EXPECT_EQ(app.Init(), row.started) << Boxes();
         if (*row.text) {
             ASSERT_EQ(PlatformRecordedMessageBoxes().size(), 1u) << Boxes();
-            EXPECT_EQ(PlatformRecordedMessageBoxes()[0].text, row.text);
+            // The system's own sentence first; run from the source tree, a hint on mending it follows.
+            EXPECT_EQ(PlatformRecordedMessageBoxes()[0].text.rfind(row.text, 0), 0u) << Boxes();
             EXPECT_EQ(PlatformRecordedMessageBoxes()[0].caption, row.caption);
         } else {
             EXPECT_TRUE(PlatformRecordedMessageBoxes().empty()) << Boxes();

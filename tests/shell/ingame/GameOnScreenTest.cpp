@@ -415,7 +415,7 @@ TEST_F(GameOnScreen, AOneBatterDerbyFromItsSetUpToItsTopTen) {
     EXPECT_FALSE(app->GetGame());
     app.reset();
     DerbyHighScores::Shared().Clear();
-    app = std::make_unique<RevarazaApp>("", 1);
+    app = std::make_unique<TestApp>();
     ASSERT_TRUE(app->Init());
     RefPtr<GameSession> session = new GameSession;
     ASSERT_TRUE(session->LoadHighScores());

@@ -11,6 +11,7 @@
 
 #include "platform/NiImageReader.h"
 #include "tools/revaraza-data/DataPiece.h"
+#include "tests/support/TestTemp.h"
 
 namespace fs = std::filesystem;
 
@@ -45,7 +46,7 @@ protected:
     }
 
     DataPiece* mPiece = nullptr;
-    fs::path mRoot = fs::path(::testing::TempDir()) / "hud_pictures";
+    fs::path mRoot = MakeTestTempFolder("hud-pictures");
 };
 
 TEST_F(HudPicturesPiece, EveryPictureAtItsSize) {

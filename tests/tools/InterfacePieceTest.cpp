@@ -10,6 +10,7 @@
 
 #include "platform/NiImageReader.h"
 #include "tools/revaraza-data/DataPiece.h"
+#include "tests/support/TestTemp.h"
 
 namespace fs = std::filesystem;
 
@@ -83,8 +84,11 @@ TEST(InterfacePiece, WritesEveryInterfacePictureAtItsSize) {
 TEST(InterfacePiece, MenuMusicLoopsSeamlesslyAndTheClicksAreThere) {
     DataPiece* piece = Piece("interface-sounds");
     ASSERT_NE(piece, nullptr);
-    fs::path root = fs::path(::testing::TempDir()) / "interface_sounds_piece";
-    fs::remove_all(root);
+    const fs::path root = MakeTestTempFolder("interface-sounds-piece");
+    struct Remove {
+        fs::path path;
+        ~Remove() { std::error_code ec; fs::remove_all(path, ec); }
+    } remove{root};
     ASSERT_TRUE(piece->Write(DataContext{root}));
     for (const char* name : {"butn01.wav", "butn04.wav", "nar_volume.wav", "whosh_hit16.wav", "crowd_volume2.wav", "music_vol.WAV"})
         EXPECT_TRUE(fs::exists(root / "Data/Sounds/sfx/Interface" / name)) << name;

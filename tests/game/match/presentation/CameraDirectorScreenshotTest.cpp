@@ -2,7 +2,7 @@
 // GL renderer under the virtual X server: the pitcher ready, the batted ball in flight and the
 // throw to first. Each is checked by regions of colour and against a reference kept in tests/data
 // (at half size); REVARAZA_UPDATE_REFERENCES=1 writes the references again, and every run leaves
-// its pictures in the test temporary folder for a look by eye.
+// its pictures in the build folder's screenshots/ for a look by eye.
 
 #include <gtest/gtest.h>
 
@@ -147,7 +147,11 @@ protected:
         scene->RenderFrame(t);
         std::vector<uint8_t> rgb;
         EXPECT_TRUE(win.Renderer()->ReadBackBuffer(rgb));
-        ImageWriter::WriteFile(::testing::TempDir() + "camera_" + name + ".bmp", ImageWriter::EncodeBmp(W, H, FullRgba(rgb).data()));
+        // Kept in the build folder's screenshots/ for a look by eye.
+        std::filesystem::path folder = std::filesystem::path(REVARAZA_BINARY_DIR) / "screenshots";
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        ImageWriter::WriteFile((folder / ("camera_" + name + ".bmp")).string(), ImageWriter::EncodeBmp(W, H, FullRgba(rgb).data()));
         return rgb;
     }
 
@@ -177,8 +181,8 @@ protected:
             far += worst > 40;
         }
         const double mean = double(total) / (3.0 * (W / 2) * (H / 2));
-        EXPECT_LT(mean, 3.0) << name << ": picture in " << ::testing::TempDir();
-        EXPECT_LT(far, (W / 2) * (H / 2) / 50) << name << ": picture in " << ::testing::TempDir();
+        EXPECT_LT(mean, 3.0) << name << ": picture in the build folder's screenshots/";
+        EXPECT_LT(far, (W / 2) * (H / 2) / 50) << name << ": picture in the build folder's screenshots/";
     }
 
     GLTestWindow win;

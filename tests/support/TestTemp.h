@@ -13,3 +13,19 @@ inline std::filesystem::path MakeTestTempFolder(const char* prefix) {
     const char* made = ::mkdtemp(pattern.data());
     return made ? std::filesystem::path(made) : std::filesystem::path();
 }
+
+// A fresh scratch folder removed with everything in it when the test's scope ends.
+class ScopedTestTempFolder {
+public:
+    explicit ScopedTestTempFolder(const char* prefix) : mPath(MakeTestTempFolder(prefix)) {}
+    ~ScopedTestTempFolder() {
+        std::error_code ec;
+        if (!mPath.empty()) std::filesystem::remove_all(mPath, ec);
+    }
+    ScopedTestTempFolder(const ScopedTestTempFolder&) = delete;
+    ScopedTestTempFolder& operator=(const ScopedTestTempFolder&) = delete;
+    const std::filesystem::path& Path() const { return mPath; }
+
+private:
+    std::filesystem::path mPath;
+};

@@ -34,8 +34,8 @@ RefPtr<NiRawImageData> ReadPicture(const fs::path& path) {
 TEST(InterfacePiece, WritesEveryInterfacePictureAtItsSize) {
     DataPiece* piece = Piece("interface");
     ASSERT_NE(piece, nullptr);
-    fs::path root = fs::path(::testing::TempDir()) / "interface_piece";
-    fs::remove_all(root);
+    ScopedTestTempFolder scratch("interface-piece");
+    const fs::path& root = scratch.Path();
     ASSERT_TRUE(piece->Write(DataContext{root}));
 
     struct Row {
@@ -84,11 +84,8 @@ TEST(InterfacePiece, WritesEveryInterfacePictureAtItsSize) {
 TEST(InterfacePiece, MenuMusicLoopsSeamlesslyAndTheClicksAreThere) {
     DataPiece* piece = Piece("interface-sounds");
     ASSERT_NE(piece, nullptr);
-    const fs::path root = MakeTestTempFolder("interface-sounds-piece");
-    struct Remove {
-        fs::path path;
-        ~Remove() { std::error_code ec; fs::remove_all(path, ec); }
-    } remove{root};
+    ScopedTestTempFolder scratch("interface-sounds-piece");
+    const fs::path& root = scratch.Path();
     ASSERT_TRUE(piece->Write(DataContext{root}));
     for (const char* name : {"butn01.wav", "butn04.wav", "nar_volume.wav", "whosh_hit16.wav", "crowd_volume2.wav", "music_vol.WAV"})
         EXPECT_TRUE(fs::exists(root / "Data/Sounds/sfx/Interface" / name)) << name;

@@ -17,6 +17,8 @@
 #include "game/field/FieldServices.h"
 #include "game/field/GameServices.h"
 #include "game/field/qvtRevarazaScene.h"
+#include "game/match/play/PlayManager.h"
+#include "game/match/play/StadiumPlayField.h"
 #include "game/match/presentation/ClodTriangleCounter.h"
 #include "game/match/presentation/ShadowManager.h"
 #include "game/match/presentation/CrowdAmbience.h"
@@ -36,6 +38,7 @@ RevarazaApp::RevarazaApp(const char* commandLine, int showCommand) : nixBaseApp(
 
 RevarazaApp::~RevarazaApp() {
     // Nothing is saved at exit: every change was saved when it was made.
+    PlayManager::SetStadiumMaker(nullptr);
     mClickSounds = nullptr;
     mMenuMusic = nullptr;
     mTextCaret = nullptr;
@@ -173,6 +176,8 @@ bool RevarazaApp::CreateGame() {
     // The framework has already said why there is no renderer and asked the program to end.
     if (!mRenderer) return false;
     ClodTriangleCounter::Install();
+    // Games on screen are played in the generated ballpark.
+    PlayManager::SetStadiumMaker(&StadiumPlayField::Make);
     nixSimpleWindow::SetFaceName("Jade");
     mRenderer->SetTextureFilter(mTextureFilterMode);
     gGameServices.textureFilterMode = mTextureFilterMode;

@@ -20,6 +20,7 @@
 #include "game/field/PlayerCharacter.h"
 #include "game/field/qvtRevarazaScene.h"
 #include "game/match/play/PlayManager.h"
+#include "game/match/play/StadiumPlayField.h"
 #include "game/match/play/PlayStadium.h"
 #include "game/match/presentation/CameraDirector.h"
 #include "game/match/presentation/StadiumScene.h"
@@ -36,39 +37,6 @@ namespace {
 constexpr uint32_t SEED = 8;
 constexpr int W = 640, H = 480;
 
-// The generated ballpark as the play manager's stadium.
-class Park : public PlayStadium {
-public:
-    bool Load(int32_t level, int32_t field, ProgressCallback progress, void* context, float amount) override {
-        return park->Load(level, field, progress, context, amount, false, false);
-    }
-    Vec3 GetPoint(int32_t point) const override {
-        Vec3 p;
-        switch (point) {
-        case FIRST_BASE: park->GetFirstBase(p); break;
-        case SECOND_BASE: park->GetSecondBase(p); break;
-        case THIRD_BASE: park->GetThirdBase(p); break;
-        case PITCHER: park->GetPitcherPoint(p); break;
-        default: park->GetHomePlate(p); break;
-        }
-        return p;
-    }
-    Vec3 GetFencePoint() const override {
-        Vec3 p;
-        park->GetFencePoint(p);
-        return p;
-    }
-    NiAVObject* GetEnvironment() const override { return park->GetEnvironment(); }
-    void AddWalls(nixRigidBodyManager* physics) override { park->AddWalls(physics); }
-    void RemoveWalls(nixRigidBodyManager* physics) override { park->RemoveWalls(physics); }
-    void AttachToScene(qvtRevarazaScene* scene) override { park->AttachToScene(scene); }
-    void DetachFromScene(qvtRevarazaScene* scene) override { park->DetachFromScene(scene); }
-    void SetLights(bool on) override { park->SetLights(on); }
-
-    RefPtr<StadiumScene> park = new StadiumScene;
-};
-
-PlayStadium* MakePark() { return new Park; }
 
 struct Rgb {
     int r, g, b;
@@ -195,7 +163,7 @@ TEST_F(CameraDirectorScreenshotTest, ThePitchTheBattedBallAndTheThrowToFirstOfOn
     Simulator sim;
     std::string error;
     ASSERT_TRUE(sim.Open(data->Folder(), error)) << error;
-    PlayManager::SetStadiumMaker(&MakePark);
+    PlayManager::SetStadiumMaker(&StadiumPlayField::Make);
     gRandom.Seed(SEED);
     PlayManager manager;
     manager.SetComputerOnly(true);

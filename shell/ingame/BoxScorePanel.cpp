@@ -6,32 +6,8 @@
 #include "game/data/TeamRecord.h"
 #include "game/field/MatchState.h"
 #include "game/field/TeamSquad.h"
-#include "shell/ingame/ScreenRect.h"
 
-BoxScorePanel::BoxScorePanel(const char* text) : nixControl(text) {}
-
-BoxScorePanel::~BoxScorePanel() {
-    delete mBacking;
-    if (mOwnFont && mFont == mOwnFont.get()) mFont = nullptr;
-}
-
-void BoxScorePanel::Init(int left, int top, int right, int bottom, PlatformFont* windowFont, const char* frameName,
-                         const char* titleName) {
-    mFont = windowFont;
-    SetRect(left, top, right, bottom);
-    if (!HudPanelsOn()) return;
-    mBacking = new ScreenRect(left, top, right - left, bottom - top);
-    mBacking->Show(true);
-    if (frameName) mFrame = LoadHudPicture(frameName);
-    if (titleName) mTitle = LoadHudPicture(titleName);
-    mOwnFont = CreateHudFont(8);
-    if (mOwnFont) mFont = mOwnFont.get();
-}
-
-void BoxScorePanel::SetVisible(bool visible) {
-    nixControl::SetVisible(visible);
-    if (mBacking) mBacking->Show(visible);
-}
+BoxScorePanel::BoxScorePanel(const char* text) : SummaryPanel(text) {}
 
 void BoxScorePanel::GatherColumn(const TeamSquad* squad, Column& out) {
     out = Column();

@@ -5,32 +5,8 @@
 #include "game/match/play/PlayManager.h"
 #include "game/match/session/DerbyHighScores.h"
 #include "game/match/session/GameSession.h"
-#include "shell/ingame/ScreenRect.h"
 
-DerbyLeaderPanel::DerbyLeaderPanel(const char* text) : nixControl(text) {}
-
-DerbyLeaderPanel::~DerbyLeaderPanel() {
-    delete mBacking;
-    if (mOwnFont && mFont == mOwnFont.get()) mFont = nullptr;
-}
-
-void DerbyLeaderPanel::Init(int left, int top, int right, int bottom, PlatformFont* windowFont,
-                            const char* frameName, const char* titleName) {
-    mFont = windowFont;
-    SetRect(left, top, right, bottom);
-    if (!HudPanelsOn()) return;
-    mBacking = new ScreenRect(left, top, right - left, bottom - top);
-    mBacking->Show(true);
-    if (frameName) mFrame = LoadHudPicture(frameName);
-    if (titleName) mTitle = LoadHudPicture(titleName);
-    mOwnFont = CreateHudFont(8);
-    if (mOwnFont) mFont = mOwnFont.get();
-}
-
-void DerbyLeaderPanel::SetVisible(bool visible) {
-    nixControl::SetVisible(visible);
-    if (mBacking) mBacking->Show(visible);
-}
+DerbyLeaderPanel::DerbyLeaderPanel(const char* text) : SummaryPanel(text) {}
 
 const char* DerbyLeaderPanel::TitleFor(int outsLimit) {
     if (outsLimit == 10) return "DerbySummary10.bmp";

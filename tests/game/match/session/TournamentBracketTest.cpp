@@ -274,6 +274,11 @@ TEST_F(TournamentBracketTest, ALostGameLeavesThePlayersTeamOutOfTheNextRound) {
 // the level (the National level plays the National park) and the drawn field as the field.
 TEST_F(TournamentBracketTest, EveryLevelPlaysInItsOwnParkOnTheDrawnField) {
     RefPtr<GameSession> session = Start();
+    for (int level = 0; level < 4; ++level) {
+        session->SeedBracketLevel(level);
+        session->PairSecondRound(level);
+        session->PairFinal(level);
+    }
     for (int p = 0; p < 12; ++p) {
         session->SetTournamentPosition(p);
         gStadiumCalls.clear();

@@ -10,7 +10,9 @@
 #include "shell/frontend/PlaceholderWindow.h"
 #include "shell/frontend/SavedGameWindows.h"
 #include "shell/frontend/SingleGameSetupWindow.h"
+#include "shell/frontend/StandingsWindow.h"
 #include "shell/frontend/TeamPhotoWindow.h"
+#include "shell/frontend/TournamentSetupWindow.h"
 #include "shell/frontend/VideoWindow.h"
 #include "shell/ingame/GameWindow.h"
 #include "shell/ingame/MessageBoxWindow.h"
@@ -39,10 +41,10 @@ nixInterface* MakeScreen(int id) {
         case SCREEN_TEAMS_MENU: return new (std::nothrow) PlaceholderWindow("Edit Teams", {toMainMenu});
         case SCREEN_EDIT_TEAM_SELECT: return new (std::nothrow) PlaceholderWindow("Edit Team", {toMainMenu});
         case SCREEN_DELETE_TEAM: return new (std::nothrow) PlaceholderWindow("Delete Team", {toMainMenu});
-        case SCREEN_TOURNAMENT: return new (std::nothrow) PlaceholderWindow("Tournament", {toMainMenu});
+        case SCREEN_TOURNAMENT: return new (std::nothrow) TournamentSetupWindow;
         case SCREEN_CREDITS: return new (std::nothrow) CreditsWindow;
         case SCREEN_DERBY: return new (std::nothrow) DerbySetupWindow;
-        case SCREEN_STANDINGS: return new (std::nothrow) PlaceholderWindow("Standings", {toMainMenu});
+        case SCREEN_STANDINGS: return new (std::nothrow) StandingsWindow;
         case SCREEN_TEAM_PHOTO: return new (std::nothrow) TeamPhotoWindow;
         case SCREEN_MESSAGE_BOX: return new (std::nothrow) MessageBoxWindow;
         default: return nullptr;

@@ -16,6 +16,7 @@
 #include "platform/PlatformFont.h"
 #include "shell/app/RevarazaApp.h"
 #include "shell/app/ScreenTable.h"
+#include "shell/frontend/StandingsWindow.h"
 #include "shell/ingame/BannerText.h"
 #include "shell/ingame/BoxScorePanel.h"
 #include "shell/ingame/DerbyLeaderPanel.h"
@@ -312,7 +313,9 @@ void GameWindow::OnGameOver() {
             // The draw is made with or without a narrator, so a seeded game goes on the same.
             const uint32_t r = gRandom.Next();
             mEndCue = ChooseEndCue(session->GetGameType(), session->HumanTeamLost(), session->GetTournamentRound(), r);
-            // The standings' eliminated flag is set here once tournaments are played.
+            // A tournament game the player's team lost ends its tournament at the standings.
+            if (session->GetGameType() == GAME_TOURNAMENT && gStandingsWindow)
+                gStandingsWindow->SetKnockedOut(session->HumanTeamLost());
             if (Announcer* announcer = session->GetAnnouncer()) announcer->CueOver(mEndCue, -1.0f);
         }
     }

@@ -46,8 +46,14 @@ const std::filesystem::path& Packed() {
 
 bool TestRevarazaApp::StartGame(int32_t gameType, RefPtr<TeamRecord>* slots, int32_t field, int32_t level,
                                 ProgressCallback progress, void* data) {
-    starts.push_back({gameType, field, level, slots && slots[0] ? slots[0]->GetName() : "",
-                      slots && slots[1] ? slots[1]->GetName() : ""});
+    Start start{gameType, field, level, slots && slots[0] ? slots[0]->GetName() : "",
+                slots && slots[1] ? slots[1]->GetName() : "", {}, {}};
+    for (int i = 0; slots && i < TEAM_SLOTS; ++i) {
+        start.slots.push_back(slots[i] ? slots[i]->GetName() : "");
+        start.records.push_back(slots[i].Get());
+    }
+    starts.push_back(start);
+    if (realStart) return RevarazaApp::StartGame(gameType, slots, field, level, progress, data);
     if (progress) progress(1.0f, data);
     return startResult;
 }

@@ -25,9 +25,14 @@ public:
 
     bool videoAvailable = true;
     bool startResult = true;
+    // The application's own start in place of the recorded result.
+    bool realStart = false;
     struct Start {
         int32_t gameType, field, level;
         std::string home, away;
+        // The 32 slots' team names ("" for an empty slot) and records.
+        std::vector<std::string> slots;
+        std::vector<TeamRecord*> records;
     };
     std::vector<Start> starts;
     struct DerbyStart {

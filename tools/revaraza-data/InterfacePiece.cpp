@@ -126,6 +126,43 @@ std::vector<uint8_t> PageWithTitle(const char* title, int panelTop = 110, int pa
     return c.Bmp();
 }
 
+// A level's bracket between games: plates in the level's colour where the window writes the team
+// names, winners and scores (its texts are keyed to that colour, so they stand on the plates), the
+// lines that join each game to the round after it, and the plate of the Continue button.
+std::vector<uint8_t> StandingsPage(const char* level, Colour plate) {
+    Canvas c(640, 480, Colour{22, 26, 34});
+    c.Gradient(0, 96, Colour{48, 56, 72}, Colour{22, 26, 34});
+    c.Text(320, 24, (std::string(level) + " Standings").c_str(), 34, kWhite);
+    const Colour line{200, 200, 200};
+    auto plate_at = [&](int x, int y) {
+        c.Fill(x - 3, y - 1, x + 150, y + 21, plate);
+        c.Frame(x - 4, y - 2, x + 151, y + 22, Colour{12, 12, 16}, 1);
+    };
+    // Joins two places of a round to the place of their winner in the next.
+    auto join = [&](int x, int y1, int y2, int nextX, int nextY) {
+        const int mid = x + 153 + (nextX - x - 153) / 2;
+        c.Fill(x + 150, y1 + 9, mid + 1, y1 + 11, line);
+        c.Fill(x + 150, y2 + 9, mid + 1, y2 + 11, line);
+        c.Fill(mid - 1, y1 + 9, mid + 1, y2 + 11, line);
+        c.Fill(mid, nextY + 9, nextX - 3, nextY + 11, line);
+    };
+    const int teams[8] = {112, 152, 201, 241, 289, 330, 379, 419};
+    const int winners[4] = {132, 222, 310, 399}, scores[4] = {159, 249, 337, 426};
+    for (int g = 0; g < 4; ++g) join(37, teams[2 * g], teams[2 * g + 1], 196, winners[g]);
+    join(196, winners[0], winners[1], 338, 178);
+    join(196, winners[2], winners[3], 338, 357);
+    join(338, 178, 357, 474, 260);
+    for (int y : teams) plate_at(37, y);
+    for (int g = 0; g < 4; ++g) plate_at(196, winners[g]), plate_at(196, scores[g]);
+    for (int y : {178, 205, 357, 384}) plate_at(338, y);
+    plate_at(474, 260);
+    plate_at(474, 292);
+    c.Text(549, 236, "Champion", 16, kGold);
+    c.Fill(482, 378, 588, 402, plate);
+    c.Frame(481, 377, 589, 403, Colour{12, 12, 16}, 1);
+    return c.Bmp();
+}
+
 std::vector<uint8_t> TeamPhoto() {
     Canvas c(640, 480, kSky);
     c.Gradient(0, 240, Colour{70, 130, 210}, kSky);
@@ -232,9 +269,11 @@ public:
                   put("unable.bmp", Unable()) && put("TeamPhoto.bmp", TeamPhoto()) &&
                   put("EditDelete.bmp", PageWithTitle("Teams")) && put("PlayerEdit.bmp", PageWithTitle("Co-Rec Team")) &&
                   put("PlayerEdit1.bmp", PageWithTitle("Team Editor"));
+        // The plates take the standings window's level colours.
         const char* standings[4] = {"City", "State", "Regional", "National"};
+        const Colour plates[4] = {{133, 88, 57}, {125, 0, 28}, {11, 109, 11}, {40, 52, 99}};
         for (int i = 0; ok && i < 4; ++i)
-            ok = put(std::string(standings[i]) + "Standings.bmp", PageWithTitle((std::string(standings[i]) + " Standings").c_str()));
+            ok = put(std::string(standings[i]) + "Standings.bmp", StandingsPage(standings[i], plates[i]));
         for (int k = 1; ok && k <= 5; ++k) ok = put("Bat0" + std::to_string(k) + "s.bmp", Bat(k - 1));
         const char* directions[4] = {"Left", "Right", "Up", "Down"};
         const struct {

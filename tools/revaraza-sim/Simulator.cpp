@@ -29,7 +29,8 @@ struct ModeName {
 const ModeName kModes[] = {{"single", PlayManager::PLAY_COMPUTER_COMPUTER},
                            {"derby", PlayManager::PLAY_DERBY_BOTH},
                            {"derby-target", PlayManager::PLAY_DERBY_TARGET},
-                           {"off-screen", PlayManager::PLAY_OFFSCREEN}};
+                           {"off-screen", PlayManager::PLAY_OFFSCREEN},
+                           {"tournament", SIM_TOURNAMENT}};
 
 // A whole decimal number within [low, high].
 bool ParseNumber(const char* text, long low, long high, long& out) {
@@ -152,7 +153,7 @@ int32_t ParseSimOptions(int argc, const char* const* argv, SimOptions& out, std:
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         const bool known = option == "--seed" || option == "--games" || option == "--mode" || option == "--level" ||
                            option == "--field" || option == "--league" || option == "--teams" || option == "--outs" ||
-                           option == "--high-scores";
+                           option == "--high-scores" || option == "--team-file";
         if (!known) {
             error = "unknown option '" + option + "'";
             return 2;
@@ -185,10 +186,13 @@ int32_t ParseSimOptions(int argc, const char* const* argv, SimOptions& out, std:
             bool found = false;
             for (const ModeName& m : kModes)
                 if (std::strcmp(value, m.name) == 0) out.mode = m.mode, found = true;
-            if (!found) return error = std::string("unknown mode '") + value + "' (single, derby, derby-target, off-screen)", 2;
+            if (!found) return error = std::string("unknown mode '") + value + "' (single, derby, derby-target, off-screen, tournament)", 2;
         } else if (option == "--high-scores") {
             if (!*value) return error = "--high-scores wants a file", 2;
             out.highScores = value;
+        } else if (option == "--team-file") {
+            if (!*value) return error = "--team-file wants a file", 2;
+            out.teamFile = value;
         } else if (option == "--teams") {
             const char* comma = std::strchr(value, ',');
             if (!comma || comma == value || !comma[1])
@@ -399,6 +403,228 @@ bool Simulator::Play(const SimOptions& options, uint32_t seed, SimGame& out) {
     manager.Shutdown();
     out.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     return recorded;
+}
+
+// ---------------------------------------------------------------- a tournament
+
+namespace {
+
+// The bracket game's record as the report shows it.
+SimBracketGame BracketRow(const GameSession& session, int32_t level, int32_t game, bool onScreen) {
+    SimBracketGame row;
+    row.level = level;
+    row.game = game;
+    const BracketGame* record = session.GetBracketGame(GameSession::GAMES_PER_LEVEL * level + game);
+    if (!record) return row;
+    row.first = Trimmed(record->GetFirstTeam() ? record->GetFirstTeam()->GetName() : "");
+    row.second = Trimmed(record->GetSecondTeam() ? record->GetSecondTeam()->GetName() : "");
+    record->GetScores(row.firstScore, row.secondScore);
+    row.played = record->IsPlayed();
+    row.onScreen = onScreen;
+    return row;
+}
+
+}  // namespace
+
+bool Simulator::PlayTournament(const SimOptions& options, uint32_t seed, SimTournament& out) {
+    out = SimTournament{};
+    out.seed = seed;
+    const auto wallStart = std::chrono::steady_clock::now();
+    RefPtr<TeamDatabase> database;
+    RefPtr<TeamList> teams = mTeams;
+    if (!options.teamFile.empty()) {
+        database = new TeamDatabase;
+        if (!database->Open(options.teamFile.c_str())) {
+            out.failure = "the team file " + options.teamFile + " cannot be opened";
+            return false;
+        }
+        teams = database->GetTeamList();
+    }
+    TeamRecord* player = nullptr;
+    for (int k = 0; teams && k < teams->Count() && !player; ++k) {
+        TeamRecord* team = teams->At(k);
+        if (!team || int32_t(team->mLeague) != options.league || team->mGeneric) continue;
+        if (options.home.empty() || Trimmed(team->GetName()) == Trimmed(options.home.c_str())) player = team;
+    }
+    if (!player) {
+        out.failure = "no team of the league to play the tournament";
+        return false;
+    }
+    out.team = Trimmed(player->GetName());
+    gRandom.Seed(seed);
+    TeamSquad::SetRoleMakers(nullptr, nullptr);
+    RefPtr<TeamRecord> slots[GameSession::TEAM_SLOTS];
+    if (!GameSession::DrawTournamentField(*teams, options.league, player, slots)) {
+        out.failure = "the league has fewer than 28 opponent teams";
+        return false;
+    }
+    out.field = int32_t(gRandom.Next() % 3);
+
+    RefPtr<GameSession> session = new GameSession;
+    session->SetTeamDatabase(database);
+    session->SetComputerOnly(true);
+    if (session->StartGame(GAME_TOURNAMENT, slots, out.field, 0) != 0) {
+        out.failure = "the tournament could not be started";
+        return false;
+    }
+    SimOptions single = options;
+    single.mode = PlayManager::PLAY_COMPUTER_COMPUTER;
+    // One clock for the whole tournament: the match clock never moves back.
+    double t = double(MatchClock);
+    bool levelDone = false;
+    while (out.failure.empty() && !levelDone) {
+        session->NextTournamentPosition();
+        const int32_t p = session->GetTournamentPosition();
+        if (p < 0 || p >= GameSession::TOURNAMENT_OVER) break;
+        const int32_t level = p / 3, round = p % 3;
+        out.lastLevel = level;
+        out.lastRound = round;
+        if (session->StartTournamentGame() != 0) {
+            out.failure = "the game at position " + std::to_string(p) + " could not be built";
+            break;
+        }
+        PlayManager* manager = session->GetPlayManager();
+        Tally tally(*manager);
+        session->SetListener(&tally);
+        MatchState* match = manager->GetMatchState();
+        SimGame game;
+        game.seed = seed;
+        game.mode = PlayManager::PLAY_COMPUTER_COMPUTER;
+        const double start = t;
+        tally.now = tally.lastEnd = t;
+        session->Update(float(t), 0.00001f);
+        while (!manager->IsGameOver()) {
+            t += STEP;
+            tally.now = t;
+            if (mFrameHook) mFrameHook(*manager, float(t), STEP);
+            session->Update(float(t), STEP);
+            if (t - tally.lastEnd > STALL_SECONDS) {
+                game.failure = "stalled: no play ended for " + std::to_string(int(STALL_SECONDS)) + " s";
+                break;
+            }
+        }
+        // The game over, the session took the round's results and paired the next.
+        game.halves = tally.halves;
+        if (!match->mGameOver) {
+            game.halves.push_back(match->GetOuts());
+            game.walkOff = match->GetHalf() == 1;
+        }
+        game.innings = int32_t((game.halves.size() + 1) / 2);
+        for (int32_t inning = 1; inning <= game.innings; ++inning) {
+            game.visitors.line.push_back(match->GetInningRuns(0, inning));
+            game.home.line.push_back(match->GetInningRuns(1, inning));
+        }
+        game.visitors.runs = match->GetScore0();
+        game.home.runs = match->GetScore1();
+        // Side 0, the bracket's first team, bats last.
+        FillSide(game.visitors, manager->GetTeamRecord(1), tally);
+        FillSide(game.home, manager->GetTeamRecord(0), tally);
+        game.winner = game.home.runs > game.visitors.runs ? "home" : game.visitors.runs > game.home.runs ? "visitors" : "tie";
+        game.pitches = tally.pitches;
+        game.plays = tally.plays;
+        for (int i = 0; i < PLAY_END_COUNT; ++i) game.ends[i] = tally.ends[i];
+        game.simSeconds = t - start;
+        if (game.failure.empty()) game.failure = CheckSimGame(game, single);
+        session->CommitGameStats();
+        if (!session->FinishGame()) game.failure = "the team file could not be written";
+        session->SetListener(nullptr);
+        session->ReleasePlayManagers();
+        out.failure = game.failure;
+        out.games.push_back(game);
+
+        static const int kFirst[3] = {0, 4, 6}, kCount[3] = {4, 2, 1};
+        const int onScreenGame = kFirst[round];
+        for (int g = kFirst[round]; g < kFirst[round] + kCount[round]; ++g)
+            out.bracket.push_back(BracketRow(*session, level, g, g == onScreenGame));
+        if (out.outLevel < 0 && !session->IsUserBracketWinner(onScreenGame)) out.outLevel = level, out.outRound = round;
+        // The game ends the tournament with the player's team; the level it was in is played to
+        // its final all the same, so that the bracket always ends with its champion.
+        if (round == 2 && (out.outLevel >= 0 || level == GameSession::TOURNAMENT_LEVELS - 1)) {
+            levelDone = true;
+            out.champion = Trimmed(session->GetBracketWinnerName(6));
+        }
+    }
+    session->Shutdown();
+    out.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    return true;
+}
+
+std::string CheckSimTournament(const SimTournament& tournament) {
+    if (!tournament.failure.empty()) return tournament.failure;
+    std::map<std::string, int32_t> seen;
+    for (const SimBracketGame& g : tournament.bracket) {
+        char where[96];
+        std::snprintf(where, sizeof where, "level %d game %d", g.level, g.game);
+        if (!g.played) return std::string(where) + " has no result";
+        if (g.firstScore == g.secondScore) return std::string(where) + " ended tied";
+        if (g.first.empty() || g.second.empty()) return std::string(where) + " was played without two teams";
+        if (g.game < 4) {
+            for (const std::string* name : {&g.first, &g.second})
+                if (*name != tournament.team && seen[*name]++) return *name + " was drawn twice";
+        }
+    }
+    // Every level reached was played whole, round by round: 4, 2 and 1 games, the final last.
+    size_t expected = size_t(7 * (tournament.lastLevel + 1));
+    if (tournament.lastRound != 2 || tournament.bracket.size() != expected)
+        return "the bracket did not advance round by round to a final";
+    for (size_t i = 0; i < tournament.bracket.size(); ++i)
+        if (tournament.bracket[i].level != int32_t(i / 7) || tournament.bracket[i].game != int32_t(i % 7))
+            return "the bracket's games were played out of order";
+    const SimBracketGame& last = tournament.bracket.back();
+    const std::string& winner = last.firstScore > last.secondScore ? last.first : last.second;
+    if (tournament.champion.empty() || tournament.champion != winner) return "the final's winner is not the champion";
+    // Each game of a later round is between the winners of the two games before it.
+    for (int32_t level = 0; level <= tournament.lastLevel; ++level) {
+        const SimBracketGame* g = &tournament.bracket[size_t(7 * level)];
+        auto win = [](const SimBracketGame& x) { return x.firstScore > x.secondScore ? x.first : x.second; };
+        if (g[4].first != win(g[0]) || g[4].second != win(g[1]) || g[5].first != win(g[2]) ||
+            g[5].second != win(g[3]) || g[6].first != win(g[4]) || g[6].second != win(g[5]))
+            return "level " + std::to_string(level) + " paired a team that had not won";
+    }
+    if (tournament.outLevel < 0 && tournament.champion != tournament.team) return "the player's team won out but is no champion";
+    return std::string();
+}
+
+std::string FormatTournamentJson(const SimTournament& tournament) {
+    std::string out = "{\"tournament\":" + std::to_string(tournament.seed) + ",\"team\":" + JsonString(tournament.team) +
+                      ",\"field\":" + std::to_string(tournament.field) + ",\"games_on_screen\":" +
+                      std::to_string(tournament.games.size()) + ",\"champion\":" + JsonString(tournament.champion) +
+                      ",\"out_level\":" + std::to_string(tournament.outLevel) +
+                      ",\"out_round\":" + std::to_string(tournament.outRound) + ",\"bracket\":[";
+    for (size_t i = 0; i < tournament.bracket.size(); ++i) {
+        const SimBracketGame& g = tournament.bracket[i];
+        char row[96];
+        std::snprintf(row, sizeof row, "{\"level\":%d,\"game\":%d,\"on_screen\":%s,\"first\":", g.level, g.game,
+                      g.onScreen ? "true" : "false");
+        out += (i ? "," : "") + std::string(row) + JsonString(g.first) + ",\"second\":" + JsonString(g.second) +
+               ",\"score\":[" + std::to_string(g.firstScore) + "," + std::to_string(g.secondScore) + "]}";
+    }
+    char tail[64];
+    std::snprintf(tail, sizeof tail, "],\"wall_seconds\":%.3f}", tournament.wallSeconds);
+    return out + tail;
+}
+
+std::string FormatTournamentText(const SimTournament& tournament) {
+    static const char* const kLevels[4] = {"City", "State", "Regional", "National"};
+    static const char* const kRounds[3] = {"first round", "second round", "final"};
+    std::string out = "tournament seed " + std::to_string(tournament.seed) + " for " + tournament.team + "\n";
+    char line[192];
+    for (const SimBracketGame& g : tournament.bracket) {
+        const int round = g.game < 4 ? 0 : g.game < 6 ? 1 : 2;
+        std::snprintf(line, sizeof line, "%-8s %-12s %-24.24s %2d  %-24.24s %2d%s\n", kLevels[g.level & 3],
+                      kRounds[round], g.first.c_str(), g.firstScore, g.second.c_str(), g.secondScore,
+                      g.onScreen ? "  (on screen)" : "");
+        out += line;
+    }
+    if (tournament.outLevel >= 0)
+        std::snprintf(line, sizeof line, "%s out in the %s %s; the level played on to its final\n",
+                      tournament.team.c_str(), kLevels[tournament.outLevel & 3], kRounds[tournament.outRound % 3]);
+    else
+        std::snprintf(line, sizeof line, "%s won every game\n", tournament.team.c_str());
+    out += line;
+    std::snprintf(line, sizeof line, "champion %s; %zu games on screen; %.2f s wall\n\n", tournament.champion.c_str(),
+                  tournament.games.size(), tournament.wallSeconds);
+    return out + line;
 }
 
 // ---------------------------------------------------------------- the shape of a game

@@ -16,6 +16,9 @@
 #include "game/data/TeamList.h"
 #include "game/match/play/PlayManager.h"
 
+// The simulator's own mode beside the play modes: a whole tournament through the game session.
+constexpr int32_t SIM_TOURNAMENT = 100;
+
 struct SimOptions {
     uint32_t seed = 1;
     int32_t games = 1;
@@ -28,6 +31,9 @@ struct SimOptions {
     bool json = false;
     // A derby's results are entered into this high-score file when given.
     std::string highScores;
+    // A tournament's statistics go to this team file (made with the default leagues when missing);
+    // without it the data folder's teams are used and nothing is written.
+    std::string teamFile;
 };
 
 // 0 and the options, or 2 with the reason for an unknown option or a value out of range.
@@ -64,6 +70,32 @@ struct SimGame {
     std::string failure;
 };
 
+// One game of a tournament's bracket.
+struct SimBracketGame {
+    int32_t level = 0, game = 0;  // game 0-3 the first round, 4-5 the second, 6 the final
+    std::string first, second;
+    int32_t firstScore = 0, secondScore = 0;
+    bool played = false, onScreen = false;
+};
+
+// A whole tournament: the games played on screen (both sides the computer's), every bracket game
+// in the order its result was taken, and how it ended. Once the player's team is out, the game's
+// tournament is over; the simulator plays that level on to its final so that it has a champion.
+struct SimTournament {
+    uint32_t seed = 0;
+    std::string team;
+    int32_t field = 0;
+    std::vector<SimGame> games;
+    std::vector<SimBracketGame> bracket;
+    // The champion of the last level played: the National one when the player's team won out.
+    std::string champion;
+    int32_t lastLevel = 0, lastRound = 0;
+    // Where the player's team lost (the tournament's end in the game); -1 when it won every game.
+    int32_t outLevel = -1, outRound = -1;
+    double wallSeconds = 0.0;
+    std::string failure;
+};
+
 // The stand-in data in a folder: its archives and loose files, the team file when it has one
 // (else the default leagues), the shared animations.
 class Simulator {
@@ -91,6 +123,10 @@ public:
     bool Play(const SimOptions& options, uint32_t seed, SimGame& out);
     // Called in every frame of a game just before the play manager's step, where the game session
     // steps the presentation; none by default.
+    // A whole tournament from the seed for the team of options.home (else the league's first team
+    // that is not an opponent-only team). False when it could not be started; a game that stalls,
+    // breaks the shape of a game or a bracket that goes wrong answers true with failure set.
+    bool PlayTournament(const SimOptions& options, uint32_t seed, SimTournament& out);
     using FrameHook = std::function<void(PlayManager& manager, float t, float dt)>;
     void SetFrameHook(FrameHook hook) { mFrameHook = std::move(hook); }
 
@@ -109,6 +145,10 @@ std::string CheckSimGame(const SimGame& game, const SimOptions& options);
 // The clips cued in the game, and the most cued ones (most first, then by name).
 int32_t SimClipsCued(const SimGame& game);
 std::vector<std::pair<std::string, int32_t>> SimTopClips(const SimGame& game, size_t count);
+// Why the tournament does not have the shape of one; empty when it does.
+std::string CheckSimTournament(const SimTournament& tournament);
+std::string FormatTournamentJson(const SimTournament& tournament);
+std::string FormatTournamentText(const SimTournament& tournament);
 // One line of JSON.
 std::string FormatSimJson(const SimGame& game);
 // The line score, the box score and the totals.

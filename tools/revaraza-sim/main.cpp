@@ -1,7 +1,9 @@
 // revaraza-sim: whole games of two computer sides, headless, from a seed.
-//   revaraza-sim [--seed N] [--games K] [--mode single|derby|derby-target|off-screen] [--level 0-3]
+//   revaraza-sim [--seed N] [--games K] [--mode single|derby|derby-target|off-screen|tournament] [--level 0-3]
 //                [--field 0-2] [--league 0-2] [--teams A,B] [--outs 10|15|20] [--json]
-//                [--high-scores FILE]
+//                [--high-scores FILE] [--team-file FILE]
+// --mode tournament plays whole tournaments through the game session (every on-screen game computer
+// against computer, the others drawn), committing the on-screen games to the team file given.
 // A derby's results are entered into the high-score file given (the game's "Greatest.db" layout).
 // Reads the stand-in data of the data folder. Exit 0; 2 for bad options or data; 3 when a game
 // stalls or has a shape no game of its mode can have.
@@ -17,9 +19,9 @@ int main(int argc, char** argv) {
     if (ParseSimOptions(argc, argv, options, error) != 0) {
         std::fprintf(stderr, "revaraza-sim: %s\n", error.c_str());
         std::fprintf(stderr,
-                     "usage: revaraza-sim [--seed N] [--games K] [--mode single|derby|derby-target|off-screen] "
+                     "usage: revaraza-sim [--seed N] [--games K] [--mode single|derby|derby-target|off-screen|tournament] "
                      "[--level 0-3] [--field 0-2] [--league 0-2] [--teams A,B] [--outs 10|15|20] [--json] "
-                     "[--high-scores FILE]\n");
+                     "[--high-scores FILE] [--team-file FILE]\n");
         return 2;
     }
     Simulator simulator;
@@ -32,6 +34,27 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "revaraza-sim: no team '%s' in league %d\n", name->c_str(), options.league);
             return 2;
         }
+    if (options.mode == SIM_TOURNAMENT) {
+        for (int32_t i = 0; i < options.games; ++i) {
+            SimTournament tournament;
+            const uint32_t seed = options.seed + uint32_t(i);
+            if (!simulator.PlayTournament(options, seed, tournament)) {
+                std::fprintf(stderr, "revaraza-sim: seed %u: %s\n", seed, tournament.failure.c_str());
+                return 2;
+            }
+            for (const SimGame& game : tournament.games)
+                std::fputs(options.json ? (FormatSimJson(game) + "\n").c_str() : FormatSimText(game).c_str(), stdout);
+            std::fputs((options.json ? FormatTournamentJson(tournament) + "\n" : FormatTournamentText(tournament)).c_str(),
+                       stdout);
+            std::fflush(stdout);
+            const std::string broken = CheckSimTournament(tournament);
+            if (!broken.empty()) {
+                std::fprintf(stderr, "revaraza-sim: seed %u: %s\n", seed, broken.c_str());
+                return 3;
+            }
+        }
+        return 0;
+    }
     for (int32_t i = 0; i < options.games; ++i) {
         SimGame game;
         const uint32_t seed = options.seed + uint32_t(i);

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <new>
 #include <sstream>
+#include <vector>
 
+#include "framework/nixRandom.h"
 #include "game/data/GameSettings.h"
 #include "game/data/SponsorSpotPlayer.h"
 #include "game/data/TeamDatabase.h"
@@ -77,8 +79,10 @@ int32_t GameSession::BuildGame(uint32_t type, RefPtr<TeamRecord>* slots, int32_t
                                                  progress, data, 0.9f);
         if (result != 0) return result;
     } else if (type == GAME_TOURNAMENT) {
-        // The bracket of the first level is drawn from slots 0-7; its games are built round by round.
-        mTournamentPosition = 0;
+        // The bracket of the first level is drawn from slots 0-7; its games are built round by round,
+        // from the standings, which move the position on before each. A file read back keeps its
+        // results: seeding pairs the same teams again.
+        SeedBracketLevel(0);
     } else {
         return -1;
     }
@@ -141,6 +145,7 @@ void GameSession::Update(float t, float dt) {
     // The sky and the camera director are updated here, before the rules, once they join the game.
     manager->Update(MatchClock, dt);
     if (mAnnouncer) mAnnouncer->Update(t, dt);
+    if (mGameType == GAME_TOURNAMENT && manager->IsGameOver()) AdvanceTournament();
 }
 
 void GameSession::Pause() {
@@ -346,11 +351,24 @@ bool GameSession::RecordDerbyScores() {
 // ---------------------------------------------------------------- saved games
 
 void GameSession::SaveBracket(SavedGameFile& file) const {
-    // No bracket is kept yet: every record stays unpaired.
-    for (SavedBracketGame& game : file.bracket) game = SavedBracketGame();
+    for (int i = 0; i < BRACKET_GAMES; ++i) {
+        SavedBracketGame& saved = file.bracket[i];
+        const BracketGame& game = mBracket[i];
+        saved.played = game.IsPlayed() ? 1 : 0;
+        saved.firstSlot = game.GetFirstSlot();
+        saved.secondSlot = game.GetSecondSlot();
+        game.GetScores(saved.firstScore, saved.secondScore);
+    }
 }
 
-void GameSession::LoadBracket(const SavedGameFile& file) { (void)file; }
+void GameSession::LoadBracket(const SavedGameFile& file) {
+    for (int i = 0; i < BRACKET_GAMES; ++i) {
+        const SavedBracketGame& saved = file.bracket[i];
+        mBracket[i].Set(nullptr, nullptr, saved.firstSlot, saved.secondSlot);
+        mBracket[i].SetResult(saved.played != 0, saved.firstScore, saved.secondScore);
+    }
+    RelinkBracket();
+}
 
 bool GameSession::Save(std::ostream& out) const {
     PlayManager* manager = GetPlayManager();
@@ -387,16 +405,21 @@ bool GameSession::Load(std::istream& in, ProgressCallback progress, void* data, 
     std::string why;
     SavedGameFile file;
     bool ok = file.Read(in, &why);
-    if (ok && file.gameType == GAME_TOURNAMENT) {
-        ok = false;
-        why = "a tournament cannot be resumed yet";
-    }
     if (ok && StartGame(file.gameType, file.slots, file.fieldChoice, file.levelOrRound, progress, data) != 0) {
         ok = false;
         why = "its game could not be started";
     }
-    if (ok) {
+    if (ok && file.gameType == GAME_TOURNAMENT) {
+        // The results as saved, then the round of the saved position with its games.
         LoadBracket(file);
+        mTournamentPosition = file.position;
+        if (StartTournamentGame(progress, data) != 0) {
+            Shutdown();
+            ok = false;
+            why = "its tournament round could not be started";
+        }
+    }
+    if (ok) {
         PlayManager* manager = GetPlayManager();
         // The restored play waits in a dead period that starts now.
         if (manager && manager->GetMatchState()) manager->GetMatchState()->mTime = MatchClock;
@@ -419,4 +442,228 @@ std::string GameSession::SavedGamePath(const std::string& fileName) {
     GameSettings* settings = GameSettings::GetShared();
     std::string path = settings ? settings->DatabasePath(fileName.c_str()) : std::string();
     return path.empty() ? fileName : path;
+}
+
+// ---------------------------------------------------------------- the tournament
+
+namespace {
+
+const char* NameOf(const TeamRecord* team) { return team ? team->GetName() : ""; }
+
+}  // namespace
+
+bool GameSession::DrawTournamentField(const TeamList& teams, int32_t league, TeamRecord* player,
+                                      RefPtr<TeamRecord>* slots) {
+    if (!player || !slots) return false;
+    std::vector<TeamRecord*> pool;
+    for (int i = 0; i < teams.Count(); ++i) {
+        TeamRecord* team = teams.At(i);
+        if (team && team->mGeneric && team->mLeague == uint32_t(league) && team != player) pool.push_back(team);
+    }
+    if (pool.size() < size_t(TOURNAMENT_OPPONENTS)) return false;
+    for (int level = 0; level < TOURNAMENT_LEVELS; ++level) {
+        for (int k = 0; k < OPPONENTS_PER_LEVEL; ++k) {
+            const size_t r = size_t(uint32_t(gRandom.Next()) % uint32_t(pool.size()));
+            slots[8 * level + 1 + k] = pool[r];
+            pool.erase(pool.begin() + std::ptrdiff_t(r));
+        }
+        slots[8 * level] = player;
+    }
+    return true;
+}
+
+void GameSession::NextTournamentPosition() {
+    ++mTournamentPosition;
+    if (mTournamentPosition > TOURNAMENT_OVER) mTournamentPosition = -1;
+}
+
+void GameSession::PrevTournamentPosition() { mTournamentPosition = std::max(mTournamentPosition - 1, 0); }
+
+int32_t GameSession::FindTeamSlot(const TeamRecord* team) const {
+    if (!team) return -1;
+    for (int i = 0; i < TEAM_SLOTS; ++i)
+        if (mTeamSlots[i].Get() == team) return i;
+    return -1;
+}
+
+void GameSession::SeedBracketLevel(int32_t level) {
+    if (level < 0 || level >= TOURNAMENT_LEVELS) return;
+    for (int k = 0; k < 4; ++k) {
+        TeamRecord* first = mTeamSlots[8 * level + 2 * k].Get();
+        TeamRecord* second = mTeamSlots[8 * level + 2 * k + 1].Get();
+        mBracket[GAMES_PER_LEVEL * level + k].Set(first, second, FindTeamSlot(first), FindTeamSlot(second));
+    }
+}
+
+void GameSession::GetRoundWinners(int32_t level, int32_t gameA, int32_t gameB, TeamRecord*& winnerA,
+                                  TeamRecord*& winnerB) const {
+    winnerA = winnerB = nullptr;
+    const BracketGame* a = GetBracketGame(GAMES_PER_LEVEL * level + gameA);
+    const BracketGame* b = GetBracketGame(GAMES_PER_LEVEL * level + gameB);
+    if (level < 0 || level >= TOURNAMENT_LEVELS || !a || !b) return;
+    winnerA = a->GetWinner();
+    winnerB = b->GetWinner();
+}
+
+void GameSession::PairSecondRound(int32_t level) {
+    if (level < 0 || level >= TOURNAMENT_LEVELS) return;
+    TeamRecord *a, *b;
+    GetRoundWinners(level, 0, 1, a, b);
+    mBracket[GAMES_PER_LEVEL * level + 4].Set(a, b, FindTeamSlot(a), FindTeamSlot(b));
+    GetRoundWinners(level, 2, 3, a, b);
+    mBracket[GAMES_PER_LEVEL * level + 5].Set(a, b, FindTeamSlot(a), FindTeamSlot(b));
+}
+
+void GameSession::PairFinal(int32_t level) {
+    if (level < 0 || level >= TOURNAMENT_LEVELS) return;
+    TeamRecord *a, *b;
+    GetRoundWinners(level, 4, 5, a, b);
+    mBracket[GAMES_PER_LEVEL * level + 6].Set(a, b, FindTeamSlot(a), FindTeamSlot(b));
+}
+
+void GameSession::RecordFirstRound(int32_t level) {
+    if (level < 0 || level >= TOURNAMENT_LEVELS) return;
+    for (int k = 0; k < 4; ++k) mBracket[GAMES_PER_LEVEL * level + k].TakeResult(mPlayManagers[k].get());
+}
+
+void GameSession::RecordSecondRound(int32_t level) {
+    if (level < 0 || level >= TOURNAMENT_LEVELS) return;
+    for (int k = 0; k < 2; ++k) mBracket[GAMES_PER_LEVEL * level + 4 + k].TakeResult(mPlayManagers[k].get());
+}
+
+void GameSession::RecordFinal(int32_t level) {
+    if (level < 0 || level >= TOURNAMENT_LEVELS) return;
+    mBracket[GAMES_PER_LEVEL * level + 6].TakeResult(mPlayManagers[0].get());
+}
+
+int32_t GameSession::AdvanceTournament() {
+    const int32_t p = mTournamentPosition;
+    if (p >= 0 && p < 3 * TOURNAMENT_LEVELS) {
+        const int32_t level = p / 3;
+        switch (p % 3) {
+            case 0:
+                RecordFirstRound(level);
+                PairSecondRound(level);
+                break;
+            case 1:
+                RecordSecondRound(level);
+                PairFinal(level);
+                break;
+            default:
+                RecordFinal(level);
+                SeedBracketLevel(level + 1);  // nothing past the National level
+                break;
+        }
+    }
+    mLevelOrRound = GetTournamentRound();
+    return mLevelOrRound;
+}
+
+int32_t GameSession::SetupRoundGame(int k, int record, ProgressCallback progress, void* data, float amount) {
+    const BracketGame& game = mBracket[record];
+    int32_t mode = PlayManager::PLAY_OFFSCREEN;
+    if (k == 0)
+        mode = game.GetFirstTeam() && game.GetFirstTeam() == mTeamSlots[0].Get() ? PlayManager::PLAY_HUMAN_COMPUTER
+                                                                                 : PlayManager::PLAY_COMPUTER_HUMAN;
+    // The level picks the stadium (the National level plays the National park) and the field
+    // the set-up drew picks the backdrop.
+    return mPlayManagers[k]->Setup(mode, game.GetFirstTeam(), game.GetSecondTeam(), mFieldChoice,
+                                   GetTournamentLevel(), progress, data, amount);
+}
+
+int32_t GameSession::SetupRound(int32_t level, const int* games, int count, ProgressCallback progress, void* data) {
+    for (int k = 0; k < count; ++k) {
+        mPlayManagers[k].reset(new (std::nothrow) PlayManager);
+        if (!mPlayManagers[k]) return -1;
+        mPlayManagers[k]->SetComputerOnly(mComputerOnly);
+    }
+    mPlayManagers[0]->SetAnnouncer(mAnnouncer.get());
+    for (int k = 0; k < count; ++k)
+        if (SetupRoundGame(k, GAMES_PER_LEVEL * level + games[k], progress, data, 1.0f) != 0)
+            return -1;
+    mPlayManagers[0]->SetListener(mListener);
+    mPlayManagers[0]->Begin();
+    mStatsCommitted = false;
+    return 0;
+}
+
+int32_t GameSession::SetupFirstRound(int32_t level, ProgressCallback progress, void* data) {
+    static const int kGames[4] = {0, 1, 2, 3};
+    return SetupRound(level, kGames, 4, progress, data);
+}
+
+int32_t GameSession::SetupSecondRound(int32_t level, ProgressCallback progress, void* data) {
+    static const int kGames[2] = {4, 5};
+    return SetupRound(level, kGames, 2, progress, data);
+}
+
+int32_t GameSession::SetupFinal(int32_t level, ProgressCallback progress, void* data) {
+    static const int kGames[1] = {6};
+    return SetupRound(level, kGames, 1, progress, data);
+}
+
+int32_t GameSession::StartTournamentGame(ProgressCallback progress, void* data) {
+    const int32_t p = mTournamentPosition;
+    if (mGameType != GAME_TOURNAMENT || p < 0 || p >= 3 * TOURNAMENT_LEVELS) return -1;
+    ReleasePlayManagers();
+    switch (p % 3) {
+        case 0: return SetupFirstRound(p / 3, progress, data);
+        case 1: return SetupSecondRound(p / 3, progress, data);
+        default: return SetupFinal(p / 3, progress, data);
+    }
+}
+
+void GameSession::TieSlotsByTeamId() {
+    for (int i = 1; i < TEAM_SLOTS; ++i) {
+        if (!mTeamSlots[i]) continue;
+        for (int j = 0; j < i; ++j)
+            if (mTeamSlots[j] && mTeamSlots[j] != mTeamSlots[i] && mTeamSlots[j]->mId == mTeamSlots[i]->mId) {
+                mTeamSlots[i] = mTeamSlots[j];
+                break;
+            }
+    }
+}
+
+void GameSession::RelinkBracket() {
+    for (BracketGame& game : mBracket) {
+        const int32_t a = game.GetFirstSlot(), b = game.GetSecondSlot();
+        if (a < 0 || a >= TEAM_SLOTS || b < 0 || b >= TEAM_SLOTS) continue;
+        game.Set(mTeamSlots[a].Get(), mTeamSlots[b].Get(), a, b);
+    }
+}
+
+const BracketGame* GameSession::CurrentLevelGame(int i) const {
+    if (i < 0 || i >= GAMES_PER_LEVEL) return nullptr;
+    const int32_t level = std::clamp(GetTournamentLevel(), 0, TOURNAMENT_LEVELS - 1);
+    return &mBracket[GAMES_PER_LEVEL * level + i];
+}
+
+const char* GameSession::GetBracketFirstName(int i) const {
+    const BracketGame* game = CurrentLevelGame(i);
+    return NameOf(game ? game->GetFirstTeam() : nullptr);
+}
+
+const char* GameSession::GetBracketSecondName(int i) const {
+    const BracketGame* game = CurrentLevelGame(i);
+    return NameOf(game ? game->GetSecondTeam() : nullptr);
+}
+
+void GameSession::GetBracketScores(int i, int32_t& first, int32_t& second) const {
+    first = second = 0;
+    if (const BracketGame* game = CurrentLevelGame(i)) game->GetScores(first, second);
+}
+
+const char* GameSession::GetBracketWinnerName(int i) const {
+    const BracketGame* game = CurrentLevelGame(i);
+    return NameOf(game ? game->GetWinner() : nullptr);
+}
+
+bool GameSession::IsUserBracketWinner(int i) const {
+    const BracketGame* game = CurrentLevelGame(i);
+    return game && mTeamSlots[0] && game->GetWinner() == mTeamSlots[0].Get();
+}
+
+bool GameSession::IsUserFirstTeam(int i) const {
+    const BracketGame* game = CurrentLevelGame(i);
+    return game && mTeamSlots[0] && game->GetFirstTeam() == mTeamSlots[0].Get();
 }

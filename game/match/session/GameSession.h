@@ -10,6 +10,7 @@
 #include <string>
 
 #include "game/data/TeamRecord.h"
+#include "game/match/session/BracketGame.h"
 #include "game/match/session/DerbyHighScores.h"
 #include "platform/NiObject.h"
 
@@ -19,6 +20,7 @@ class PlayListener;
 class PlayManager;
 class SponsorSpotPlayer;
 class TeamDatabase;
+class TeamList;
 
 enum GameType : uint32_t {
     GAME_HUMAN_HUMAN = 0,
@@ -39,6 +41,11 @@ public:
     static constexpr int TEAM_SLOTS = 32;
     static constexpr int PLAY_MANAGERS = 4;
     static constexpr float FIXED_STEP = 0.05f;
+    static constexpr int BRACKET_GAMES = 28;
+    static constexpr int GAMES_PER_LEVEL = 7;
+    static constexpr int TOURNAMENT_LEVELS = 4;
+    // The position after the National final: shown for a moment, never used as an index.
+    static constexpr int32_t TOURNAMENT_OVER = 12;
 
     using ProgressCallback = void (*)(float increment, void* data);
 
@@ -142,7 +149,67 @@ public:
     TeamRecord* GetTeamSlot(int i) const { return i >= 0 && i < TEAM_SLOTS ? mTeamSlots[i].Get() : nullptr; }
     bool IsPaused() const { return mPaused; }
 
+    // ---- the tournament
+    static constexpr int OPPONENTS_PER_LEVEL = 7;
+    // Every opponent of a tournament is a different team.
+    static constexpr int TOURNAMENT_OPPONENTS = TOURNAMENT_LEVELS * OPPONENTS_PER_LEVEL;
+    // The 32 team slots of a tournament for the player's team: slot 8L is the player's team at
+    // level L, slots 8L + 1 .. 8L + 7 its opponents there, drawn with the game-wide generator from
+    // the league's generic teams in team-list order, City first. False, with the slots untouched,
+    // when the league holds fewer than 28 of them (a draw never meets an empty pool).
+    static bool DrawTournamentField(const TeamList& teams, int32_t league, TeamRecord* player, RefPtr<TeamRecord>* slots);
+    // The game on screen of the current round, and the off-screen games beside it; the round's
+    // play managers replace the last round's. 0, or -1 at a position outside 0-11 or when a game
+    // of the round cannot be built (what was built stays for Shutdown).
+    int32_t StartTournamentGame(ProgressCallback progress = nullptr, void* data = nullptr);
+    int32_t SetupFirstRound(int32_t level, ProgressCallback progress = nullptr, void* data = nullptr);
+    int32_t SetupSecondRound(int32_t level, ProgressCallback progress = nullptr, void* data = nullptr);
+    int32_t SetupFinal(int32_t level, ProgressCallback progress = nullptr, void* data = nullptr);
+    // Takes the results of the round that just ended and pairs what follows; the position stays.
+    // Answers the round of the position, which the level-or-round member takes.
+    int32_t AdvanceTournament();
+    void SeedBracketLevel(int32_t level);
+    void PairSecondRound(int32_t level);
+    void PairFinal(int32_t level);
+    void GetRoundWinners(int32_t level, int32_t gameA, int32_t gameB, TeamRecord*& winnerA, TeamRecord*& winnerB) const;
+    void RecordFirstRound(int32_t level);
+    void RecordSecondRound(int32_t level);
+    void RecordFinal(int32_t level);
+    // The first slot holding that very record; -1 when none.
+    int32_t FindTeamSlot(const TeamRecord* team) const;
+    // p + 1, and -1 past the end; p - 1, not below 0.
+    void NextTournamentPosition();
+    void PrevTournamentPosition();
+    // Every game of the tournament played by the computer on both sides (headless tournaments).
+    void SetComputerOnly(bool on) { mComputerOnly = on; }
+    // A file read back: the position as it was saved.
+    void SetTournamentPosition(int32_t position) { mTournamentPosition = position; }
+    // Record 0-27, level-major: 7 x level + game.
+    BracketGame* GetBracketGame(int i) { return i >= 0 && i < BRACKET_GAMES ? &mBracket[i] : nullptr; }
+    const BracketGame* GetBracketGame(int i) const { return i >= 0 && i < BRACKET_GAMES ? &mBracket[i] : nullptr; }
+    void SetTeamSlot(int i, TeamRecord* team) {
+        if (i >= 0 && i < TEAM_SLOTS) mTeamSlots[i] = team;
+    }
+    // Slots read back from a file hold one record each: slots whose team has the id of an earlier
+    // slot's take that earlier record, so that the player's team is one record again.
+    void TieSlotsByTeamId();
+    // Gives every record whose two slots are set its two teams back from the slots.
+    void RelinkBracket();
+    // Game 0-6 of the current level, as the standings show it. Names are "" for an empty place.
+    const char* GetBracketFirstName(int i) const;
+    const char* GetBracketSecondName(int i) const;
+    void GetBracketScores(int i, int32_t& first, int32_t& second) const;
+    const char* GetBracketWinnerName(int i) const;
+    bool IsUserBracketWinner(int i) const;
+    bool IsUserFirstTeam(int i) const;
+
 private:
+    // Game 0-6 of the current level (the last level once the tournament is over).
+    const BracketGame* CurrentLevelGame(int i) const;
+    // Builds play manager slot k for bracket record 'record'.
+    int32_t SetupRoundGame(int k, int record, ProgressCallback progress, void* data, float amount);
+    int32_t SetupRound(int32_t level, const int* games, int count, ProgressCallback progress, void* data);
+
     int32_t BuildGame(uint32_t type, RefPtr<TeamRecord>* slots, int32_t field, int32_t level,
                       ProgressCallback progress, void* data);
     int32_t BuildDerby(uint32_t type, RefPtr<TeamRecord>* teams, const int32_t* batters, int32_t k,
@@ -155,6 +222,7 @@ private:
 
     int32_t mTournamentPosition = -1;
     std::unique_ptr<PlayManager> mPlayManagers[PLAY_MANAGERS];
+    BracketGame mBracket[BRACKET_GAMES];
     RefPtr<TeamRecord> mTeamSlots[TEAM_SLOTS];
     uint8_t mDerby = 0;
     uint8_t mFixedStepFlag = 0;
@@ -166,6 +234,7 @@ private:
     float mFixedStep = FIXED_STEP;
     bool mStatsCommitted = false;
     bool mPaused = false;
+    bool mComputerOnly = false;
     PlayListener* mListener = nullptr;
     TeamDatabase* mTeamDatabase = nullptr;
 };

@@ -6,6 +6,7 @@
 
 #include "game/data/RecordStream.h"
 #include "game/field/MatchState.h"
+#include "game/match/session/BracketGame.h"
 
 using namespace RecordStream;
 
@@ -31,18 +32,23 @@ int32_t GetI32(const uint8_t* at) {
     return int32_t(uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24);
 }
 
+// The record's layout is the bracket game's own.
 bool WriteBracketGame(std::ostream& out, const SavedBracketGame& game) {
-    uint8_t bytes[SavedBracketGame::SIZE] = {};
-    bytes[0] = game.played ? 1 : 0;
-    PutI32(bytes + 4, game.secondSlot);
-    PutI32(bytes + 8, game.secondScore);
-    PutI32(bytes + 12, game.firstSlot);
-    PutI32(bytes + 16, game.firstScore);
-    return WriteBytes(out, bytes, sizeof bytes);
+    BracketGame record;
+    record.Set(nullptr, nullptr, game.firstSlot, game.secondSlot);
+    record.SetResult(game.played != 0, game.firstScore, game.secondScore);
+    return record.Write(out);
 }
 
-// A slot index outside the slots names no team.
-int32_t SlotOrNone(int32_t slot) { return slot >= 0 && slot < SavedGameFile::TEAM_SLOTS ? slot : -1; }
+bool ReadBracketGame(std::istream& in, SavedBracketGame& game) {
+    BracketGame record;
+    if (!record.Read(in)) return false;
+    game.played = record.IsPlayed() ? 1 : 0;
+    game.firstSlot = record.GetFirstSlot();
+    game.secondSlot = record.GetSecondSlot();
+    record.GetScores(game.firstScore, game.secondScore);
+    return true;
+}
 
 }  // namespace
 
@@ -115,13 +121,7 @@ bool SavedGameFile::Read(std::istream& in, std::string* error) {
         return Fail(error, "the tournament position (" + std::to_string(file.position) + ") is out of range");
 
     for (SavedBracketGame& game : file.bracket) {
-        uint8_t bytes[SavedBracketGame::SIZE];
-        if (!ReadBytes(in, bytes, sizeof bytes)) return Fail(error, "the file ends in the tournament bracket");
-        game.played = bytes[0] != 0 ? 1 : 0;
-        game.secondSlot = SlotOrNone(GetI32(bytes + 4));
-        game.secondScore = GetI32(bytes + 8);
-        game.firstSlot = SlotOrNone(GetI32(bytes + 12));
-        game.firstScore = GetI32(bytes + 16);
+        if (!ReadBracketGame(in, game)) return Fail(error, "the file ends in the tournament bracket");
         if (game.secondScore < 0 || game.secondScore > MatchState::MAX_RUNS || game.firstScore < 0 ||
             game.firstScore > MatchState::MAX_RUNS)
             return Fail(error, "a score of the tournament bracket is out of range");

@@ -324,6 +324,58 @@ TEST_F(SavedGameTest, DamagedFilesAreRefusedAndChangeNothing) {
     EXPECT_TRUE(LoadFrom(newer));
 }
 
+// A tournament saved in its first round comes back at its position with every bracket result, the
+// player's team one record in all its slots, and the game on screen at the saved state.
+TEST_F(SavedGameTest, ATournamentComesBackAtItsPositionWithItsBracket) {
+    gRandom.Seed(2718);
+    RefPtr<GameSession> session = new GameSession;
+    session->SetTeamDatabase(database);
+    sessions.push_back(session);
+    RefPtr<TeamRecord> slots[GameSession::TEAM_SLOTS];
+    RefPtr<TeamRecord> player = Team(LEAGUE_MENS, 0);
+    ASSERT_TRUE(GameSession::DrawTournamentField(*database->GetTeamList(), LEAGUE_MENS, player, slots));
+    ASSERT_EQ(session->StartGame(GAME_TOURNAMENT, slots, 2, 0), 0);
+    session->SetComputerOnly(true);
+    session->NextTournamentPosition();
+    ASSERT_EQ(session->StartTournamentGame(), 0);
+    session->GetBracketGame(2)->SetResult(true, 3, 8);
+    MatchState* live = session->GetPlayManager()->GetMatchState();
+    ASSERT_TRUE(StepUntil(*session, [&] { return live->GetOuts() >= 2 && !live->IsTimeOut(); }));
+    const std::string bytes = SaveOf(*session);
+    const PlaySnapshot before = session->GetPlayManager()->GetSnapshot();
+
+    std::string error;
+    GameSession* loaded = LoadFrom(bytes, &error);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_EQ(loaded->GetGameType(), uint32_t(GAME_TOURNAMENT));
+    EXPECT_EQ(loaded->GetTournamentPosition(), 0);
+    EXPECT_EQ(loaded->GetFieldChoice(), 2);
+    for (int i = 0; i < GameSession::BRACKET_GAMES; ++i) {
+        const BracketGame* a = session->GetBracketGame(i);
+        const BracketGame* b = loaded->GetBracketGame(i);
+        int32_t a1, a2, b1, b2;
+        a->GetScores(a1, a2);
+        b->GetScores(b1, b2);
+        EXPECT_EQ(b->IsPlayed(), a->IsPlayed()) << i;
+        EXPECT_EQ(b1, a1) << i;
+        EXPECT_EQ(b2, a2) << i;
+        EXPECT_EQ(b->GetFirstSlot(), a->GetFirstSlot()) << i;
+        EXPECT_EQ(b->GetSecondSlot(), a->GetSecondSlot()) << i;
+        if (a->GetFirstTeam()) {
+            ASSERT_TRUE(b->GetFirstTeam()) << i;
+            EXPECT_STREQ(b->GetFirstTeam()->GetName(), a->GetFirstTeam()->GetName()) << i;
+        }
+    }
+    for (int level = 1; level < 4; ++level) EXPECT_EQ(loaded->GetTeamSlot(8 * level), loaded->GetTeamSlot(0)) << level;
+    PlayManager* back = loaded->GetPlayManager();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GetTeamRecord(0), loaded->GetTeamSlot(0));
+    EXPECT_EQ(back->GetMatchState()->GetOuts(), before.outs);
+    EXPECT_EQ(back->GetMatchState()->GetScore0(), before.firstScore);
+    EXPECT_EQ(back->GetMatchState()->GetScore1(), before.secondScore);
+    EXPECT_EQ(back->GetPendingBatter(), before.batterIndex);
+}
+
 // A team renamed after the save comes back from the file under its old name and id: once its
 // game is committed, the list holds both teams, each with an id of its own.
 TEST_F(SavedGameTest, ATeamAddedBackFromASaveGetsAFreshId) {

@@ -30,6 +30,8 @@
 #include "shell/ingame/BannerText.h"
 #include "shell/frontend/ChoiceButton.h"
 #include "shell/frontend/DerbySetupWindow.h"
+#include "shell/frontend/StandingsWindow.h"
+#include "shell/frontend/TournamentSetupWindow.h"
 #include "shell/ingame/BoxScorePanel.h"
 #include "shell/ingame/DerbyLeaderPanel.h"
 #include "shell/ingame/GameWindow.h"
@@ -430,6 +432,88 @@ TEST_F(GameOnScreen, AOneBatterDerbyFromItsSetUpToItsTopTen) {
         EXPECT_EQ(player, want[row].second) << row;
     }
     EXPECT_EQ(ReadBytes(file), before);
+}
+
+// A tournament from the main menu: the set-up's Play opens the City standings (the eight teams
+// on their plates, the player's team dark), Continue loads the player's game on screen, which is
+// played out by the computer from the bottom of the seventh; its end leads through the game-over
+// sequence back to the standings with the first round's winners and scores. The team file holds
+// the game's statistics.
+TEST_F(GameOnScreen, ATournamentFromItsSetUpThroughTheStandingsAndAGame) {
+    app->ChangeScreen(SCREEN_MAIN_MENU);
+    static_cast<nixSimpleWindow*>(app->GetCurrentScreen())->OnActivate(2);
+    Frame();
+    auto* setup = dynamic_cast<TournamentSetupWindow*>(app->GetCurrentScreen());
+    ASSERT_TRUE(setup);
+    setup->OnRight(TournamentSetupWindow::LEAGUE);
+    gRandom.Seed(11);
+    setup->OnActivate(TournamentSetupWindow::PLAY);
+    Frame();
+    ASSERT_EQ(app->GetCurrentScreenId(), SCREEN_STANDINGS);
+    ASSERT_TRUE(Game());
+    EXPECT_EQ(Game()->GetGameType(), uint32_t(GAME_TOURNAMENT));
+    for (int i = 0; i < 3; ++i) Frame();
+    auto city = Screenshot("standings-city");
+    const auto plate = [](Rgb p) { return std::abs(p.r - 133) < 8 && std::abs(p.g - 88) < 8 && std::abs(p.b - 57) < 8; };
+    const auto dark = [](Rgb p) { return p.r < 40 && p.g < 40 && p.b < 40; };
+    // The player's team on its plate in dark letters; its opponent below in white ones.
+    EXPECT_GT(Count(city, 37, 112, 187, 132, plate), 1000);
+    EXPECT_GT(Count(city, 37, 112, 187, 132, dark), 20);
+    EXPECT_GT(Count(city, 37, 152, 187, 172, White), 20);
+    EXPECT_EQ(Count(city, 196, 132, 346, 152, White), 0) << "no winners before the first game";
+    auto* standings = static_cast<StandingsWindow*>(app->GetScreen(SCREEN_STANDINGS));
+    TeamRecord* player = Game()->GetTeamSlot(0);
+
+    standings->OnActivate(StandingsWindow::CONTINUE_ID);
+    Frame();
+    ASSERT_EQ(app->GetCurrentScreenId(), SCREEN_GAME);
+    PlayManager* manager = Game()->GetPlayManager();
+    ASSERT_TRUE(manager);
+    EXPECT_EQ(manager->GetTeamRecord(0), player);
+    EXPECT_EQ(manager->GetPlayMode(), PlayManager::PLAY_HUMAN_COMPUTER);
+    // The computer plays the player's side too, so that the game goes on without keys.
+    manager->GetSquad(0)->SetComputerControlled(1);
+    SetBottomOfTheSeventh(*Match());
+    ASSERT_TRUE(RunUntil(60 * 60 * 20, [&] { return manager->IsGameOver(); })) << "no end";
+    // The game window sees the end in its next frame, with the player's side a person's again.
+    manager->GetSquad(0)->SetComputerControlled(0);
+    int32_t first = 0, second = 0;
+    manager->GetScores(first, second);
+    const bool won = first > second;
+    Frame();
+    EXPECT_EQ(standings->IsKnockedOut(), !won);
+    ASSERT_TRUE(PressUntil(SDL_SCANCODE_SPACE, [&] { return Window()->IsSummaryShown(); }));
+    ASSERT_TRUE(PressUntil(SDL_SCANCODE_SPACE, [&] { return app->GetCurrentScreenId() == SCREEN_STANDINGS; }));
+    ASSERT_TRUE(Game());
+    EXPECT_EQ(Game()->GetTournamentPosition(), 1);
+    int32_t a = 0, b = 0;
+    Game()->GetBracketScores(0, a, b);
+    EXPECT_EQ(a, first);
+    EXPECT_EQ(b, second);
+    for (int i = 0; i < 3; ++i) Frame();
+    auto after = Screenshot("standings-after-first-round");
+    // The four winners and their scores are written in.
+    for (int y : {132, 222, 310, 399, 159, 249, 337, 426})
+        EXPECT_GT(Count(after, 196, y, 346, y + 20, won && (y == 132 || y == 159) ? dark : White), 10) << y;
+    const std::string name = player->GetName();
+
+    standings->OnActivate(StandingsWindow::CONTINUE_ID);
+    Frame();
+    if (won) {
+        EXPECT_EQ(app->GetCurrentScreenId(), SCREEN_GAME) << "the second round";
+        ASSERT_TRUE(Game() && Game()->GetPlayManager());
+        EXPECT_EQ(Game()->GetPlayManager()->GetTeamRecord(0), player);
+    } else {
+        EXPECT_EQ(app->GetCurrentScreenId(), SCREEN_MAIN_MENU);
+        EXPECT_FALSE(app->GetGame()) << "a lost tournament ends its game";
+    }
+    // The team file written after the game holds its statistics.
+    RefPtr<TeamDatabase> reread = new TeamDatabase;
+    ASSERT_TRUE(reread->Open((scratch.Root() / "data" / RevarazaApp::TEAM_FILE).c_str()));
+    TeamList* list = reread->GetTeamList();
+    ASSERT_GE(list->IndexOf(name.c_str()), 0);
+    EXPECT_EQ(SeasonCounters(*list->At(list->IndexOf(name.c_str()))), SeasonCounters(*player));
+    reread->Close();
 }
 
 // Main Menu in the pause menu asks whether to save; the No reaches the pause menu, which ends the

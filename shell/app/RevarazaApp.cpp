@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <new>
 
 #include "framework/nixAVIObject.h"
@@ -23,9 +24,11 @@
 #include "game/match/presentation/ShadowManager.h"
 #include "game/match/presentation/CrowdAmbience.h"
 #include "game/match/session/GameSession.h"
+#include "game/match/session/SavedGameFile.h"
 #include "platform/NiA3dListener.h"
 #include "platform/NiA3dSoundSystem.h"
 #include "platform/PlatformMessageBox.h"
+#include "platform/PlatformPath.h"
 #include "platform/PlatformProcess.h"
 #include "platform/PlatformWindow.h"
 #include "shell/app/ScreenTable.h"
@@ -328,10 +331,55 @@ bool RevarazaApp::StartDerby(int32_t gameType, RefPtr<TeamRecord>* teams, int32_
     return true;
 }
 
-// Saved games are not read or written yet: nothing is loaded and nothing is created.
-bool RevarazaApp::LoadGame(const char* fileName, ProgressCallback progress, void* data) { return false; }
+namespace {
 
-bool RevarazaApp::SaveGame(const char* fileName) { return false; }
+// The file of the saved-games folder that a name with ".sav" names; false with the reason for a
+// name that does not end so, does not fit or would leave the folder.
+bool SavedGameFileOf(const char* fileName, std::string* path, std::string* error) {
+    const std::string name = fileName ? fileName : "";
+    const std::string extension = SavedGameFile::EXTENSION;
+    if (name.size() <= extension.size() || name.compare(name.size() - extension.size(), extension.size(), extension) != 0) {
+        *error = "A saved game's file name ends in .sav.";
+        return false;
+    }
+    std::string file;
+    if (!SavedGameFile::FileNameFor(name.substr(0, name.size() - extension.size()), &file, error)) return false;
+    *path = GameSession::SavedGamePath(file);
+    return true;
+}
+
+}  // namespace
+
+bool RevarazaApp::LoadGame(const char* fileName, ProgressCallback progress, void* data) {
+    std::string path;
+    if (!SavedGameFileOf(fileName, &path, &mSavedGameError)) {
+        std::fprintf(stderr, "revaraza: the saved game was not loaded: %s\n", mSavedGameError.c_str());
+        return false;
+    }
+    std::ifstream in(PlatformPath::Resolve(path), std::ios::binary);
+    if (!in) {
+        mSavedGameError = "The saved game could not be opened.";
+        std::fprintf(stderr, "revaraza: the saved game %s could not be opened.\n", path.c_str());
+        return false;
+    }
+    if (!StartGameObjects()) return false;
+    if (!mGame->Load(in, progress, data, &mSavedGameError)) {
+        EndGame();
+        return false;
+    }
+    mGame->Pause();
+    return true;
+}
+
+bool RevarazaApp::SaveGame(const char* fileName) {
+    mSavedGameError.clear();
+    if (!mGame) return false;
+    std::string path;
+    if (!SavedGameFileOf(fileName, &path, &mSavedGameError)) return false;
+    if (mGame->SaveToFile(path, &mSavedGameError)) return true;
+    std::fprintf(stderr, "revaraza: the game was not saved to %s: %s\n", path.c_str(), mSavedGameError.c_str());
+    return false;
+}
 
 void RevarazaApp::EndGame() {
     if (mGame) mGame->Shutdown();

@@ -71,7 +71,13 @@ public:
     virtual bool StartDerby(int32_t gameType, RefPtr<TeamRecord>* teams, int32_t* batters, ProgressCallback progress,
                             void* data, int32_t outs);
     virtual bool LoadGame(const char* fileName, ProgressCallback progress, void* data);
+    // The file name is a saved game's name with ".sav"; the file is written in the saved-games
+    // folder through a temporary file, so a failure leaves the old file whole. False, with the
+    // reason in GetSavedGameError, for no game, a name that does not fit or would leave the
+    // folder, or a failed write.
     virtual bool SaveGame(const char* fileName);
+    // Why the last save or load failed, in words for the player.
+    const std::string& GetSavedGameError() const { return mSavedGameError; }
     void EndGame();
     void EndCurrentGame();
     // Tells the player that the team file could not be written after a game.
@@ -153,6 +159,7 @@ private:
     uDBLoader* mInterfaceLoader = nullptr;
     RefPtr<NiImage> mLoadingImage;
     bool mMessageShown = false;
+    std::string mSavedGameError;
     bool mEndRequested = false;
     GameSettings* mSettings = nullptr;
     int mScreenUnderMessage = -1;

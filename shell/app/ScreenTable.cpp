@@ -8,6 +8,7 @@
 #include "shell/frontend/MainMenuWindow.h"
 #include "shell/frontend/OptionsMenuWindow.h"
 #include "shell/frontend/PlaceholderWindow.h"
+#include "shell/frontend/SavedGameWindows.h"
 #include "shell/frontend/SingleGameSetupWindow.h"
 #include "shell/frontend/StandingsWindow.h"
 #include "shell/frontend/TeamPhotoWindow.h"
@@ -33,8 +34,8 @@ nixInterface* MakeScreen(int id) {
         case SCREEN_GRAPHICS_OPTIONS: return new (std::nothrow) PlaceholderWindow("Graphics", {backToOptions});
         case SCREEN_CONTROLLER_OPTIONS: return new (std::nothrow) PlaceholderWindow("Controller", {backToOptions});
         case SCREEN_PAUSE: return new (std::nothrow) PauseMenuWindow;
-        case SCREEN_SAVE_GAME: return new (std::nothrow) PlaceholderWindow("Save", {{"Back", SCREEN_PAUSE, false}});
-        case SCREEN_LOAD_GAME: return new (std::nothrow) PlaceholderWindow("Load", {toMainMenu});
+        case SCREEN_SAVE_GAME: return new (std::nothrow) SaveGameWindow;
+        case SCREEN_LOAD_GAME: return new (std::nothrow) LoadGameWindow;
         case SCREEN_SINGLE_GAME: return new (std::nothrow) SingleGameSetupWindow;
         case SCREEN_TEAM_EDITOR: return new (std::nothrow) PlaceholderWindow("Team Editor", {toMainMenu});
         case SCREEN_TEAMS_MENU: return new (std::nothrow) PlaceholderWindow("Edit Teams", {toMainMenu});

@@ -195,6 +195,16 @@ std::vector<uint8_t> MessageBox() {
     return c.Bmp();
 }
 
+// The save and load windows: the name box above the list of saved games, both on the light panel,
+// with the two buttons to the right of the list.
+std::vector<uint8_t> SavedGames() {
+    Canvas c = Backdrop("Saved Games");
+    Panel(c, 60, 165, 610, 392);
+    c.Frame(70, 174, 252, 208, Colour{120, 110, 90}, 1);
+    c.Frame(70, 208, 462, 384, Colour{120, 110, 90}, 1);
+    return c.Bmp();
+}
+
 std::vector<uint8_t> Unable() {
     Canvas c(320, 60, Colour{160, 30, 30});
     c.Frame(0, 0, 320, 60, kWhite, 2);
@@ -255,7 +265,7 @@ public:
             return context.WriteFile("Interface/" + name, bytes);
         };
         bool ok = put("MainMenu09.bmp", MenuBackground()) && put("Loading_red.bmp", LoadingRed()) &&
-                  put("MessageBox.bmp", MessageBox()) && put("LoadSave0.bmp", PageWithTitle("Saved Games", 200, 390)) &&
+                  put("MessageBox.bmp", MessageBox()) && put("LoadSave0.bmp", SavedGames()) &&
                   put("unable.bmp", Unable()) && put("TeamPhoto.bmp", TeamPhoto()) &&
                   put("EditDelete.bmp", PageWithTitle("Teams")) && put("PlayerEdit.bmp", PageWithTitle("Co-Rec Team")) &&
                   put("PlayerEdit1.bmp", PageWithTitle("Team Editor"));

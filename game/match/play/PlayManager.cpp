@@ -206,6 +206,7 @@ void PlayManager::Begin() {
     SetPhase(1, mState->mTime);
     for (auto& squad : mSquads)
         if (squad) squad->NotifyPlayers();
+    TakeSnapshot();
 }
 
 void PlayManager::Shutdown() {
@@ -327,8 +328,14 @@ void PlayManager::Referee(float t, float dt) {
             JudgePitch(t, dt);
         }
         if (!mState->mGameOver && IsPlayOver(t, dt) && !mState->IsTimeOut()) {
-            NextBatterIfNeeded(t);
+            if (mPendingBatter >= 0) {
+                RestoreBatter(t, mPendingBatter);
+                mPendingBatter = -1;
+            } else {
+                NextBatterIfNeeded(t);
+            }
             BallToPitcher(t, dt);
+            TakeSnapshot();
         }
         const BallStatus before = mState->GetBallStatus();
         const uint8_t grounded = mState->mBallGrounded;

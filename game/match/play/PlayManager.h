@@ -16,6 +16,7 @@
 #include "game/field/LandingMarker.h"
 #include "game/field/MatchState.h"
 #include "game/match/play/PlayCommentary.h"
+#include "game/match/play/PlaySnapshot.h"
 #include "game/match/play/PlayStadium.h"
 
 class Announcer;
@@ -207,6 +208,26 @@ public:
     void CommentThrow(float delay, float t) override;
     void CommentPitch(float t) override;
 
+    // ---- the snapshot a saved game keeps (PlayManagerSnapshot.cpp)
+    // The state as this play began: taken as each play begins and when the game begins.
+    void TakeSnapshot();
+    const PlaySnapshot& GetSnapshot() const { return mSnapshot; }
+    // The play block of the saved game: both batting orders, the snapshot, the line score and the
+    // match state's own block. Sets no saved flag: the owner does once the whole file is written.
+    bool Save(std::ostream& out) const;
+    // Reads the play block (PlayBlock::Read) and restores it; false, with *error, and nothing
+    // changed when a value is out of range.
+    bool Load(std::istream& in, std::string* error = nullptr);
+    // Puts a checked snapshot on the field: score, count, innings and line score, the batting
+    // orders, the runners on their bases, the ball with the pitcher, a dead ball; the batter comes
+    // up when the dead period ends. False when the manager has no match state or squads.
+    bool RestoreSnapshot(const PlaySnapshot& snapshot);
+    void RestoreBatter(float t, int32_t batterIndex);
+    int32_t GetPendingBatter() const { return mPendingBatter; }
+    // The team as it stood at the snapshot: for either side's team a copy holding the snapshot's
+    // game counters, any other team itself. Null when memory runs out.
+    RefPtr<TeamRecord> TeamAsAtSnapshot(TeamRecord* team) const;
+
     // ---- debug text
     int GetDebugLineCount() override { return DEBUG_LINES; }
     // Empty without a match state or for an index that names no line.
@@ -305,6 +326,9 @@ private:
     int mThrowComments = 0;
     int mPitchComments = 0;
     PlayCommentary mCommentary{0, nullptr};
+    PlaySnapshot mSnapshot;
+    // The batter to come up when the dead period after a load ends; -1 none.
+    int32_t mPendingBatter = -1;
     CrowdAmbience* mCrowd = nullptr;
     // The commentary, told the mode and the match state of now.
     PlayCommentary& Commentary();

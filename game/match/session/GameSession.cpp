@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <sstream>
 #include <vector>
 
 #include "framework/nixRandom.h"
@@ -15,6 +16,9 @@
 #include "game/field/TeamSquad.h"
 #include "game/match/play/PlayManager.h"
 #include "game/match/presentation/Announcer.h"
+#include "game/match/session/SavedGameFile.h"
+#include "platform/PlatformPath.h"
+#include "platform/PlatformSafeFile.h"
 
 NI_IMPLEMENT_RTTI(GameSession, NiObject)
 
@@ -173,6 +177,15 @@ void GameSession::CommitTeamStats(TeamRecord* team) {
     int index = list->IndexOf(team->GetName());
     if (index < 0) {
         team->AddGameStatsToSeason();
+        // A team back from a saved game under a name the list no longer has may still carry the
+        // id of a team the list holds: it joins under a fresh one.
+        bool idTaken = false;
+        for (int i = 0; i < list->Count() && !idTaken; ++i) idTaken = list->At(i) && list->At(i)->mId == team->mId;
+        if (idTaken) {
+            team->mId = list->GetNextFreeId();
+            for (int slot = 0; slot < TeamRecord::kPlayerCount; ++slot)
+                if (PlayerRecord* player = team->GetPlayer(slot)) player->mId = team->mId + uint32_t(slot) + 1;
+        }
         list->Add(team);
         return;
     }
@@ -333,6 +346,102 @@ bool GameSession::RecordDerbyScores() {
     else if (manager && RecordDerbyScores(*manager, path, &error)) return true;
     std::fprintf(stderr, "revaraza: the derby's high scores were not saved: %s\n", error.c_str());
     return false;
+}
+
+// ---------------------------------------------------------------- saved games
+
+void GameSession::SaveBracket(SavedGameFile& file) const {
+    for (int i = 0; i < BRACKET_GAMES; ++i) {
+        SavedBracketGame& saved = file.bracket[i];
+        const BracketGame& game = mBracket[i];
+        saved.played = game.IsPlayed() ? 1 : 0;
+        saved.firstSlot = game.GetFirstSlot();
+        saved.secondSlot = game.GetSecondSlot();
+        game.GetScores(saved.firstScore, saved.secondScore);
+    }
+}
+
+void GameSession::LoadBracket(const SavedGameFile& file) {
+    for (int i = 0; i < BRACKET_GAMES; ++i) {
+        const SavedBracketGame& saved = file.bracket[i];
+        mBracket[i].Set(nullptr, nullptr, saved.firstSlot, saved.secondSlot);
+        mBracket[i].SetResult(saved.played != 0, saved.firstScore, saved.secondScore);
+    }
+    RelinkBracket();
+}
+
+bool GameSession::Save(std::ostream& out) const {
+    PlayManager* manager = GetPlayManager();
+    if (mDerby || !manager || !manager->GetMatchState()) return false;
+    SavedGameFile file;
+    file.gameType = mGameType;
+    file.levelOrRound = mLevelOrRound;
+    file.fieldChoice = mFieldChoice;
+    file.position = mTournamentPosition;
+    SaveBracket(file);
+    for (int i = 0; i < TEAM_SLOTS; ++i) {
+        if (!mTeamSlots[i]) continue;
+        file.slots[i] = manager->TeamAsAtSnapshot(mTeamSlots[i]);
+        if (!file.slots[i]) return false;
+    }
+    file.play = manager->GetSnapshot();
+    return file.Write(out, *manager->GetMatchState());
+}
+
+bool GameSession::SaveToFile(const std::string& path, std::string* error) {
+    std::ostringstream image(std::ios::binary);
+    if (!Save(image)) {
+        if (error) *error = mDerby ? "a Home Run Derby is not saved" : "the game could not be written";
+        return false;
+    }
+    const std::string bytes = image.str();
+    if (!PlatformSafeFile::ReplaceFile(PlatformPath::Resolve(path), "revaraza-save", bytes.data(), bytes.size(), error))
+        return false;
+    if (MatchState* state = GetPlayManager()->GetMatchState()) state->mSaved = 1;
+    return true;
+}
+
+bool GameSession::Load(std::istream& in, ProgressCallback progress, void* data, std::string* error) {
+    std::string why;
+    SavedGameFile file;
+    bool ok = file.Read(in, &why);
+    if (ok && StartGame(file.gameType, file.slots, file.fieldChoice, file.levelOrRound, progress, data) != 0) {
+        ok = false;
+        why = "its game could not be started";
+    }
+    if (ok && file.gameType == GAME_TOURNAMENT) {
+        // The results as saved, then the round of the saved position with its games.
+        LoadBracket(file);
+        mTournamentPosition = file.position;
+        if (StartTournamentGame(progress, data) != 0) {
+            Shutdown();
+            ok = false;
+            why = "its tournament round could not be started";
+        }
+    }
+    if (ok) {
+        PlayManager* manager = GetPlayManager();
+        // The restored play waits in a dead period that starts now.
+        if (manager && manager->GetMatchState()) manager->GetMatchState()->mTime = MatchClock;
+        if (!manager || !manager->RestoreSnapshot(file.play)) {
+            Shutdown();
+            ok = false;
+            why = "its play could not be restored";
+        }
+    }
+    if (!ok) {
+        std::fprintf(stderr, "revaraza: the saved game was not loaded: %s.\n", why.c_str());
+        if (error) *error = why;
+        return false;
+    }
+    mTournamentPosition = file.position;
+    return true;
+}
+
+std::string GameSession::SavedGamePath(const std::string& fileName) {
+    GameSettings* settings = GameSettings::GetShared();
+    std::string path = settings ? settings->DatabasePath(fileName.c_str()) : std::string();
+    return path.empty() ? fileName : path;
 }
 
 // ---------------------------------------------------------------- the tournament

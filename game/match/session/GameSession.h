@@ -5,6 +5,7 @@
 // once a game is over and writes the team file.
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "platform/NiObject.h"
 
 class Announcer;
+struct SavedGameFile;
 class PlayListener;
 class PlayManager;
 class SponsorSpotPlayer;
@@ -112,6 +114,23 @@ public:
     // DerbyResults entered into the high-score file at path, as RecordDerbyScores does.
     static bool RecordDerbyScores(const PlayManager& manager, const std::string& path, std::string* error);
 
+    // ---- saved games
+    // The whole saved game: header, bracket, team slots (the teams of the game on screen with the
+    // counters of its last snapshot) and the play block. False at the first failed write, in a
+    // derby, or without a game on screen. Sets no saved flag.
+    bool Save(std::ostream& out) const;
+    // Save into the file at path through a temporary file and a rename, so that the old file or
+    // the new one is whole whatever happens; only then is the game marked saved. False with *error.
+    bool SaveToFile(const std::string& path, std::string* error);
+    // Reads and checks the whole file, then starts its game on this new session and restores the
+    // play. False with *error (and on standard error) for a damaged file or a failed start; nothing
+    // of the file is taken unless all of it is sound, and a failed start is taken down.
+    bool Load(std::istream& in, ProgressCallback progress = nullptr, void* data = nullptr,
+              std::string* error = nullptr);
+    // The path of a saved game's file (name and extension) in the saved-games folder, the install
+    // folder; the bare file name without one.
+    static std::string SavedGamePath(const std::string& fileName);
+
     // The picture over the scoreboard for this kind of game.
     const char* GetModeBitmap() const;
 
@@ -195,6 +214,9 @@ private:
                       ProgressCallback progress, void* data);
     int32_t BuildDerby(uint32_t type, RefPtr<TeamRecord>* teams, const int32_t* batters, int32_t k,
                        int32_t outsChoice, ProgressCallback progress, void* data);
+    // The bracket's records into and out of a saved game.
+    void SaveBracket(SavedGameFile& file) const;
+    void LoadBracket(const SavedGameFile& file);
     // The parts both starts share: the announcer and the sponsor spots. False at the first failure.
     bool CreatePresentation(ProgressCallback progress, void* data);
 

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "game/data/TeamList.h"
 #include "game/field/AnimationLibrary.h"
 #include "game/match/session/GameSession.h"
 #include "platform/NiA3dSoundSystem.h"
 #include "shell/app/ScreenTable.h"
+#include "tests/support/FileText.h"
 #include "tests/support/InstalledGame.h"
 
 namespace fs = std::filesystem;
@@ -121,4 +123,50 @@ TEST_F(GameOperations, AFailedStartReleasesWhatItMade) {
     EXPECT_EQ(app.GetSoundEffects(), nullptr);
     slots = TwoTeams(app);
     EXPECT_TRUE(app.StartGame(2, slots.data(), 0, 0, nullptr, nullptr)) << "and a later start succeeds";
+}
+
+// Saved under a name, the game's file lands in the install folder and loads back; names that do
+// not fit or would leave the folder write nothing anywhere; a damaged file starts no game.
+TEST_F(GameOperations, SavesLandInTheInstallFolderUnderTheirNameAndLoadBack) {
+    RevarazaApp app;
+    ASSERT_TRUE(app.Init());
+    std::vector<RefPtr<TeamRecord>> slots = TwoTeams(app);
+    ASSERT_TRUE(app.StartGame(2, slots.data(), 2, 1, nullptr, nullptr));
+    ASSERT_TRUE(app.SaveGame("Round Trip.sav")) << app.GetSavedGameError();
+    const fs::path file = game.Folder() / "Round Trip.sav";
+    ASSERT_TRUE(fs::exists(file));
+    for (const char* bad : {"../Outside.sav", "sub/Inside.sav", ".sav", "NoExtension", "..\\Up.sav"}) {
+        EXPECT_FALSE(app.SaveGame(bad)) << bad;
+        EXPECT_FALSE(app.GetSavedGameError().empty()) << bad;
+    }
+    EXPECT_FALSE(app.SaveGame((std::string(252, 'n') + ".sav").c_str()));
+    EXPECT_FALSE(fs::exists(game.Folder().parent_path() / "Outside.sav"));
+    EXPECT_FALSE(fs::exists(game.Folder() / "sub"));
+    app.EndCurrentGame();
+
+    float progress = 0.0f;
+    auto onProgress = [](float increment, void* data) { *static_cast<float*>(data) += increment; };
+    ASSERT_TRUE(app.LoadGame("Round Trip.sav", onProgress, &progress));
+    ASSERT_TRUE(app.HasGame());
+    EXPECT_TRUE(app.GetGame()->IsPaused());
+    EXPECT_GT(progress, 0.0f);
+    EXPECT_EQ(app.GetGame()->GetFieldChoice(), 2);
+    EXPECT_EQ(app.GetGame()->GetLevelOrRound(), 1);
+    app.EndCurrentGame();
+
+    // A file cut short: no game, nothing of it left made, the file as it was.
+    const std::string bytes = ReadFileText(file.string());
+    {
+        std::ofstream out(game.Folder() / "Short.sav", std::ios::binary);
+        out.write(bytes.data(), std::streamsize(bytes.size() / 2));
+    }
+    EXPECT_FALSE(app.LoadGame("Short.sav", nullptr, nullptr));
+    EXPECT_FALSE(app.HasGame());
+    EXPECT_EQ(app.GetSoundEffects(), nullptr);
+    EXPECT_FALSE(app.GetSavedGameError().empty());
+    EXPECT_EQ(fs::file_size(game.Folder() / "Short.sav"), bytes.size() / 2);
+    EXPECT_EQ(ReadFileText(file.string()), bytes);
+    // The installed folder serves every test of the program.
+    fs::remove(file);
+    fs::remove(game.Folder() / "Short.sav");
 }

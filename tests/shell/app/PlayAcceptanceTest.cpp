@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/FileText.h"
 #include "tests/support/ScratchSettings.h"
@@ -165,4 +166,86 @@ TEST_F(PlayAcceptance, FromTheIntroThroughASingleGameBackToTheMainMenuAndOut) {
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << Err();
     pid = -1;
+}
+
+namespace {
+
+// The snapshot words of a saved game's file (a single game: two team records), or empty.
+std::vector<int32_t> SnapshotWords(const std::string& bytes) {
+    const size_t words = 156 + 28 * 84 + 2 * (4 + 1456) + 30 * 4 + 88;
+    std::vector<int32_t> out;
+    for (size_t k = 0; k < 10 && bytes.size() >= words + 40; ++k) {
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v |= uint32_t(uint8_t(bytes[words + 4 * k + size_t(i)])) << (8 * i);
+        out.push_back(int32_t(v));
+    }
+    return out;
+}
+
+std::filesystem::path FindFile(const std::filesystem::path& root, const std::string& name) {
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec); !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->path().filename() == name) return it->path();
+    return {};
+}
+
+}  // namespace
+
+// A game saved from the pause menu under a typed name, left for the main menu without a question,
+// and loaded from the load window: it resumes at the saved inning, half, score, outs and count.
+TEST_F(PlayAcceptance, AGameSavedUnderATypedNameIsLoadedAndResumes) {
+    Start();
+    ASSERT_TRUE(WaitFor("intro", [](const Screen& s) { return s.IsVideo(); }, 240)) << Err();
+    Key("space");
+    ASSERT_TRUE(WaitFor("main-menu", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 142, 445, 170); }, 180)) << Err();
+    Key("Return");  // "Single Game"
+    ASSERT_TRUE(WaitFor("single-game", [](const Screen& s) { return s.IsMenu() && s.Focused(75, 155, 375, 183); }, 10)) << Err();
+    for (int i = 0; i < 6; ++i) Key("Down");
+    Key("Right");
+    Key("Down");
+    ASSERT_TRUE(WaitFor("play", [](const Screen& s) { return s.Focused(75, 365, 375, 393); }, 5)) << Err();
+    Key("Return");
+    auto inGame = [](const Screen& s) { return s.Share(60, 380, 600, 400, 236, 230, 208) < 0.3 && !s.IsTeamPhoto(); };
+    ASSERT_TRUE(WaitFor("game", inGame, 120)) << Err();
+    std::this_thread::sleep_for(std::chrono::seconds(8));
+    Key("Escape");
+    ASSERT_TRUE(WaitFor("pause", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 190, 445, 218); }, 10)) << Err();
+    Key("Return");  // "Save"
+    // The save window: "Untitled" in red in the name box, which has the focus.
+    auto nameBox = [](const Screen& s, int r, int g, int b) { return s.Share(74, 178, 247, 205, r, g, b, 60) > 0.02; };
+    ASSERT_TRUE(WaitFor("save-window", [&](const Screen& s) { return nameBox(s, 255, 0, 0) && !s.IsMenu(); }, 10)) << Err();
+    for (int i = 0; i < 8; ++i) Key("BackSpace");
+    for (const char* key : {"K", "e", "p", "t", "space", "7", "slash", "period"}) Key(key);  // "/" and "." cannot be typed
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(WaitFor("save-window-named", [&](const Screen& s) { return nameBox(s, 255, 0, 0); }, 5)) << Err();
+    Click(540, 335);  // "Save"
+    ASSERT_TRUE(WaitFor("pause-after-save", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 190, 445, 218); }, 10)) << Err();
+    const std::filesystem::path saved = FindFile(scratch.Root(), "Kept 7.sav");
+    ASSERT_FALSE(saved.empty()) << "no Kept 7.sav written; " << Err();
+    const std::vector<int32_t> before = SnapshotWords(ReadAll(saved.string()));
+    ASSERT_EQ(before.size(), 10u);
+    Click(320, 232);  // "Main Menu": saved, so no question
+    ASSERT_TRUE(WaitFor("main-menu-again", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 142, 445, 170); }, 10)) << Err();
+    Click(320, 240);  // "Load"
+    ASSERT_TRUE(WaitFor("load-window", [&](const Screen& s) { return nameBox(s, 10, 10, 10) && !s.IsMenu(); }, 10)) << Err();
+    Click(540, 335);  // "Load": the first saved game stands in the name box
+    ASSERT_TRUE(WaitFor("resumed", inGame, 120)) << Err();
+    // Saved again at once, the game stands where it was saved.
+    Key("Escape");
+    ASSERT_TRUE(WaitFor("pause-resumed", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 190, 445, 218); }, 10)) << Err();
+    Key("Return");
+    ASSERT_TRUE(WaitFor("save-again", [&](const Screen& s) { return nameBox(s, 255, 0, 0); }, 10)) << Err();
+    for (int i = 0; i < 8; ++i) Key("BackSpace");
+    for (const char* key : {"A", "g", "a", "i", "n"}) Key(key);
+    Click(540, 335);
+    ASSERT_TRUE(WaitFor("pause-after-second-save", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 190, 445, 218); }, 10)) << Err();
+    const std::vector<int32_t> after = SnapshotWords(ReadAll(FindFile(scratch.Root(), "Again.sav").string()));
+    ASSERT_EQ(after.size(), 10u);
+    // Score of each side, half, inning and outs as saved; the count of the same batter no lower.
+    for (int word : {0, 2, 3, 4, 5}) EXPECT_EQ(after[size_t(word)], before[size_t(word)]) << "word " << word;
+    if (after[8] == before[8]) {
+        EXPECT_GE(after[1], before[1]);
+        EXPECT_GE(after[6], before[6]);
+    }
+    EXPECT_EQ(Err().find("was not loaded"), std::string::npos) << Err();
 }

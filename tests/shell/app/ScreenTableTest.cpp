@@ -14,6 +14,7 @@
 #include "shell/frontend/SingleGameSetupWindow.h"
 #include "shell/ingame/MessageBoxWindow.h"
 #include "shell/ingame/MeterBar.h"
+#include "shell/frontend/SavedGameWindows.h"
 #include "shell/ingame/PauseMenuWindow.h"
 #include "tests/support/InstalledGame.h"
 
@@ -95,8 +96,10 @@ TEST_F(ScreenTable, EveryTransitionAsATable) {
         {SCREEN_SINGLE_GAME, BUTTON, SingleGameSetupWindow::LEAGUE, SCREEN_SINGLE_GAME},  // a row label
         {SCREEN_PAUSE, BUTTON, PauseMenuWindow::SAVE, SCREEN_SAVE_GAME},
         {SCREEN_PAUSE, BUTTON, PauseMenuWindow::RESUME, SCREEN_GAME},
-        {SCREEN_SAVE_GAME, BUTTON, 1, SCREEN_PAUSE},
-        {SCREEN_LOAD_GAME, BUTTON, 1, SCREEN_MAIN_MENU},
+        {SCREEN_SAVE_GAME, BUTTON, SavedGameWindow::BACK, SCREEN_PAUSE},
+        {SCREEN_SAVE_GAME, BUTTON, SavedGameWindow::ACTION, SCREEN_PAUSE},  // no game: nothing written, nothing to tell
+        {SCREEN_LOAD_GAME, BUTTON, SavedGameWindow::BACK, SCREEN_MAIN_MENU},
+        {SCREEN_LOAD_GAME, BUTTON, SavedGameWindow::ACTION, SCREEN_LOAD_GAME},  // no saved game named
         {SCREEN_TOURNAMENT, BUTTON, 1, SCREEN_MAIN_MENU},
         {SCREEN_DERBY, BUTTON, DerbySetupWindow::PLAY, SCREEN_GAME},
         {SCREEN_DERBY, BUTTON, DerbySetupWindow::BACK, SCREEN_MAIN_MENU},

@@ -272,27 +272,30 @@ void TeamEditorWindow::ToggleSex() {
     RefreshLabels();
 }
 
-void TeamEditorWindow::StepBuild(int delta) {
+PlayerRecord* TeamEditorWindow::StepLook(uint32_t PlayerRecord::*look, int count, int delta) {
     PlayerRecord* player = CurrentPlayer();
+    if (player) player->*look = uint32_t(Wrap(int(player->*look % uint32_t(count)), delta, count));
+    return player;
+}
+
+void TeamEditorWindow::StepBuild(int delta) {
+    PlayerRecord* player = StepLook(&PlayerRecord::mBuild, kBuilds, delta);
     if (!player) return;
-    player->mBuild = uint32_t(Wrap(int(player->mBuild % kBuilds), delta, kBuilds));
     player->RandomizeSkills();
     RefreshPreview();
     RefreshLabels();
 }
 
 void TeamEditorWindow::StepFace(int delta) {
-    PlayerRecord* player = CurrentPlayer();
+    PlayerRecord* player = StepLook(&PlayerRecord::mFace, kFaces, delta);
     if (!player) return;
-    player->mFace = uint32_t(Wrap(int(player->mFace % kFaces), delta, kFaces));
     if (PlayerCharacter* preview = GetVisiblePreview()) preview->SetFaceTexture(player->mFace);
     RefreshLabels();
 }
 
 void TeamEditorWindow::StepBat(int delta) {
-    PlayerRecord* player = CurrentPlayer();
+    PlayerRecord* player = StepLook(&PlayerRecord::mBat, kBats, delta);
     if (!player) return;
-    player->mBat = uint32_t(Wrap(int(player->mBat % kBats), delta, kBats));
     if (PlayerCharacter* preview = GetVisiblePreview()) preview->SetBatTexture(player->mBat);
     RefreshLabels();
 }

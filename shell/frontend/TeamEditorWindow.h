@@ -95,6 +95,8 @@ private:
     void StepPlayer(int delta);
     void ToggleBattingSide();
     void ToggleSex();
+    // Steps one of the current player's looks within 0 .. count - 1, wrapping; null without a player.
+    PlayerRecord* StepLook(uint32_t PlayerRecord::*look, int count, int delta);
     void StepBuild(int delta);
     void StepFace(int delta);
     void StepBat(int delta);

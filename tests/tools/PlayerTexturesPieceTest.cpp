@@ -19,12 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-DataPiece* Piece(const char* name) {
-    for (DataPiece* p : DataPiece::Registry())
-        if (std::string(p->GetName()) == name) return p;
-    return nullptr;
-}
-
 // The picture's pixels as RGB; empty when it cannot be read.
 std::vector<uint8_t> Rgb(const fs::path& path, int* width = nullptr) {
     std::ifstream in(path, std::ios::binary);
@@ -50,7 +44,7 @@ double Share(const std::vector<uint8_t>& rgb, int r, int g, int b) {
 }  // namespace
 
 TEST(PlayerTexturesPiece, EveryUniformFaceAndBatIsThereAndNoTwoAreAlike) {
-    DataPiece* piece = Piece("player-textures");
+    DataPiece* piece = DataPiece::Find("player-textures");
     ASSERT_NE(piece, nullptr);
     ScopedTestTempFolder scratch("player-textures");
     const fs::path& root = scratch.Path();

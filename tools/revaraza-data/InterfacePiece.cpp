@@ -187,8 +187,9 @@ std::vector<uint8_t> LoadingRed() {
     return c.Bmp();
 }
 
+// Drawn whole over the editor's panel, so it stands on the panel's own colour.
 std::vector<uint8_t> Bat(int k) {
-    Canvas c(240, 60, kBlack);
+    Canvas c(240, 60, kPanel);
     // The colours of the bats' names and of their textures: Ash Classic, Black Maple, Silver Alloy,
     // Blue Thunder, Gold Titan.
     const Colour woods[5] = {{196, 150, 90}, {46, 38, 34}, {200, 200, 210}, {40, 80, 200}, {222, 180, 44}};

@@ -35,14 +35,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 const std::string kProgram = std::string(REVARAZA_BINARY_DIR) + "/revaraza";
 
-struct Screen {
-    XPicture picture;
-    double Share(int left, int top, int right, int bottom, int r, int g, int b, int tolerance = 24) const {
-        double sx = picture.width / 640.0, sy = picture.height / 480.0;
-        return picture.Share(int(left * sx), int(top * sy), int(right * sx), int(bottom * sy), r, g, b, tolerance);
-    }
-    bool IsPage() const { return Share(60, 380, 600, 400, 236, 230, 208) > 0.9 && Share(90, 15, 550, 55, 240, 196, 72) > 0.05; }
-    bool Focused(int left, int top, int right, int bottom) const { return Share(left, top, right, bottom, 0xF5, 0x36, 0x08, 40) > 0.02; }
+struct Screen : GameScreen {
+    bool IsPage() const { return IsMenu(); }
     // The figure's view, cleared to the editor's sky blue.
     bool IsEditor() const { return IsPage() && Share(400, 165, 530, 355, 110, 159, 223, 16) > 0.3; }
     // The message box's frame, left of every page's own panel edge.
@@ -233,7 +227,7 @@ TEST_F(TeamEditorProgram, ATeamMadeEditedAndDeletedByKeysAndClicksIsInTheFileAft
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(WaitFor("editor-uniform-2", &Screen::IsEditor, 5));
     // The figure's view changed with the uniform.
-    Screen before{third};
+    Screen before{{third}};
     EXPECT_LT(before.Share(400, 165, 530, 355, 110, 159, 223, 16), 0.95) << "a figure stands in the view";
     size_t inView = 0;
     for (int y = 0; y < last.picture.height; ++y)

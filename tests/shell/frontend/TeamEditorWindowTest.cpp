@@ -10,38 +10,19 @@
 #include "framework/nixSimpleEditControl.h"
 #include "game/data/GameDataTables.h"
 #include "game/data/TeamList.h"
-#include "game/field/AnimationLibrary.h"
 #include "game/field/PlayerCharacter.h"
 #include "platform/PlatformSafeFile.h"
 #include "shell/app/ScreenTable.h"
 #include "shell/frontend/TeamsMenuWindow.h"
-#include "shell/ingame/MessageBoxWindow.h"
 #include "tests/support/FileText.h"
-#include "tests/support/InstalledGame.h"
+#include "tests/support/TeamPagesFixture.h"
 
 namespace {
 
 using E = TeamEditorWindow;
 
-class TeamEditor : public ::testing::Test {
+class TeamEditor : public TeamPagesFixture {
 protected:
-    void SetUp() override {
-        game.SetInstallValue("SkipIntro", 1);
-        ASSERT_TRUE(app.Init());
-        teamFile = (game.Folder() / "qvt.asa").string();
-    }
-    void TearDown() override {
-        PlatformSafeFile::SetFaultHook(nullptr);
-        // The editor's figures hold clips of the library: they go first.
-        app.ReturnFromMessage();
-        if (auto* editor = dynamic_cast<TeamEditorWindow*>(app.GetScreen(SCREEN_TEAM_EDITOR))) editor->Destroy();
-        ClearAnimationLibrary();
-    }
-
-    void Frame() {
-        t += 0.02;
-        app.Frame(t, 0.02, false);
-    }
     // A new team of the league from the teams menu, open in the editor.
     void Create(uint32_t league) {
         app.ChangeScreen(SCREEN_TEAMS_MENU);
@@ -58,7 +39,6 @@ protected:
         app.ChangeScreen(SCREEN_TEAM_EDITOR);
         ASSERT_EQ(app.GetCurrentScreenId(), SCREEN_TEAM_EDITOR);
     }
-    nixSimpleWindow* Current() { return dynamic_cast<nixSimpleWindow*>(app.GetCurrentScreen()); }
     TeamEditorWindow* Editor() { return dynamic_cast<TeamEditorWindow*>(app.GetScreen(SCREEN_TEAM_EDITOR)); }
     void Press(int id, int times = 1) {
         for (int i = 0; i < times; ++i) Editor()->OnActivate(id);
@@ -67,20 +47,8 @@ protected:
     void Type(int field, const char* text) {
         static_cast<nixSimpleEditControl*>(Editor()->GetControl(field))->SetText(text);
     }
-    std::string Message() {
-        auto* box = dynamic_cast<MessageBoxWindow*>(app.GetScreen(SCREEN_MESSAGE_BOX));
-        return app.IsMessageShown() && box ? box->GetMessageText() : "";
-    }
-    void CloseMessage() {
-        app.AnswerMessage(0);
-        Frame();
-    }
+    void CloseMessage() { Answer(0); }
     TeamList* Teams() { return app.GetTeamList(); }
-
-    InstalledGame game;
-    TestRevarazaApp app;
-    std::string teamFile;
-    double t = 0.0;
 };
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include "framework/nixListButton.h"
 #include "framework/nixSimpleEditControl.h"
 #include "game/data/TeamList.h"
-#include "game/field/AnimationLibrary.h"
 #include "platform/PlatformSafeFile.h"
 #include "shell/app/ScreenTable.h"
 #include "shell/frontend/ChoiceButton.h"
@@ -20,45 +19,21 @@
 #include "shell/frontend/DerbySetupWindow.h"
 #include "shell/frontend/EditTeamSelectWindow.h"
 #include "shell/frontend/TeamEditorWindow.h"
-#include "shell/ingame/MessageBoxWindow.h"
 #include "tests/support/FileText.h"
-#include "tests/support/InstalledGame.h"
+#include "tests/support/TeamPagesFixture.h"
 
 namespace {
 
 using M = TeamsMenuWindow;
 
-class TeamsMenu : public ::testing::Test {
+class TeamsMenu : public TeamPagesFixture {
 protected:
     void SetUp() override {
-        game.SetInstallValue("SkipIntro", 1);
-        ASSERT_TRUE(app.Init());
-        teamFile = (game.Folder() / "qvt.asa").string();
+        TeamPagesFixture::SetUp();
         app.ChangeScreen(SCREEN_TEAMS_MENU);
     }
-    void TearDown() override {
-        PlatformSafeFile::SetFaultHook(nullptr);
-        // The editor's figures hold clips of the library: they go first.
-        app.ReturnFromMessage();
-        if (auto* editor = dynamic_cast<TeamEditorWindow*>(app.GetScreen(SCREEN_TEAM_EDITOR))) editor->Destroy();
-        ClearAnimationLibrary();
-    }
-
-    void Frame() {
-        t += 0.02;
-        app.Frame(t, 0.02, false);
-    }
-    nixSimpleWindow* Current() { return dynamic_cast<nixSimpleWindow*>(app.GetCurrentScreen()); }
     void Activate(int id) {
         Current()->OnActivate(id);
-        Frame();
-    }
-    std::string Message() {
-        auto* box = dynamic_cast<MessageBoxWindow*>(app.GetScreen(SCREEN_MESSAGE_BOX));
-        return app.IsMessageShown() && box ? box->GetMessageText() : "";
-    }
-    void Answer(int answer) {
-        app.AnswerMessage(answer);
         Frame();
     }
     // Creates a team of the league under the name through the editor and saves it.
@@ -85,11 +60,6 @@ protected:
             }
         ADD_FAILURE() << text << " is not listed";
     }
-
-    InstalledGame game;
-    TestRevarazaApp app;
-    std::string teamFile;
-    double t = 0.0;
 };
 
 }  // namespace

@@ -73,6 +73,12 @@ void TeamList::Remove(TeamRecord* team) {
     }
 }
 
+bool TeamList::Insert(int index, TeamRecord* team) {
+    if (!team || index < 0 || index > Count()) return false;
+    mTeams.insert(mTeams.begin() + index, RefPtr<TeamRecord>(team));
+    return true;
+}
+
 bool TeamList::Replace(TeamRecord* oldTeam, TeamRecord* newTeam) {
     if (!newTeam) return false;
     for (auto& entry : mTeams) {

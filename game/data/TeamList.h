@@ -28,6 +28,9 @@ public:
     bool Add(TeamRecord* team);
     // Removes the entry holding that very team; nothing happens when it is not in the list.
     void Remove(TeamRecord* team);
+    // Puts a team that was removed back at its index (0 to the count), its id unchanged; false for
+    // a null team or an index outside that range.
+    bool Insert(int index, TeamRecord* team);
     // Puts newTeam in the entry that holds oldTeam; false when oldTeam is not in the list.
     bool Replace(TeamRecord* oldTeam, TeamRecord* newTeam);
     // Stores the player in the team's slot; false for a null team or a bad slot.

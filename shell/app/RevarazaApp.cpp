@@ -47,10 +47,11 @@ RevarazaApp::~RevarazaApp() {
     mTextCaret = nullptr;
     mArrowCursor = nullptr;
     mLoadingImage = nullptr;
-    if (mTeamDatabase) mTeamDatabase->Close();
-    mTeamDatabase = nullptr;
+    // The game goes first: ending it may write the team file through the database.
     EndCurrentGame();
     EndGame();
+    if (mTeamDatabase) mTeamDatabase->Close();
+    mTeamDatabase = nullptr;
     if (mScene) mScene->Shutdown();
     mScene = nullptr;
     gGameServices.scene = nullptr;

@@ -4,13 +4,17 @@
 
 #include "framework/nixBaseApp.h"
 #include "shell/app/RevarazaApp.h"
+#include "shell/frontend/DeleteTeamWindow.h"
 #include "shell/frontend/DerbySetupWindow.h"
+#include "shell/frontend/EditTeamSelectWindow.h"
 #include "shell/frontend/MainMenuWindow.h"
 #include "shell/frontend/OptionsMenuWindow.h"
 #include "shell/frontend/PlaceholderWindow.h"
 #include "shell/frontend/SavedGameWindows.h"
 #include "shell/frontend/SingleGameSetupWindow.h"
 #include "shell/frontend/StandingsWindow.h"
+#include "shell/frontend/TeamEditorWindow.h"
+#include "shell/frontend/TeamsMenuWindow.h"
 #include "shell/frontend/TeamPhotoWindow.h"
 #include "shell/frontend/TournamentSetupWindow.h"
 #include "shell/frontend/VideoWindow.h"
@@ -37,10 +41,10 @@ nixInterface* MakeScreen(int id) {
         case SCREEN_SAVE_GAME: return new (std::nothrow) SaveGameWindow;
         case SCREEN_LOAD_GAME: return new (std::nothrow) LoadGameWindow;
         case SCREEN_SINGLE_GAME: return new (std::nothrow) SingleGameSetupWindow;
-        case SCREEN_TEAM_EDITOR: return new (std::nothrow) PlaceholderWindow("Team Editor", {toMainMenu});
-        case SCREEN_TEAMS_MENU: return new (std::nothrow) PlaceholderWindow("Edit Teams", {toMainMenu});
-        case SCREEN_EDIT_TEAM_SELECT: return new (std::nothrow) PlaceholderWindow("Edit Team", {toMainMenu});
-        case SCREEN_DELETE_TEAM: return new (std::nothrow) PlaceholderWindow("Delete Team", {toMainMenu});
+        case SCREEN_TEAM_EDITOR: return new (std::nothrow) TeamEditorWindow;
+        case SCREEN_TEAMS_MENU: return new (std::nothrow) TeamsMenuWindow;
+        case SCREEN_EDIT_TEAM_SELECT: return new (std::nothrow) EditTeamSelectWindow;
+        case SCREEN_DELETE_TEAM: return new (std::nothrow) DeleteTeamWindow;
         case SCREEN_TOURNAMENT: return new (std::nothrow) TournamentSetupWindow;
         case SCREEN_CREDITS: return new (std::nothrow) CreditsWindow;
         case SCREEN_DERBY: return new (std::nothrow) DerbySetupWindow;

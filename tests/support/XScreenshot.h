@@ -19,6 +19,19 @@ struct XPicture {
     bool SavePpm(const std::string& path) const;
 };
 
+// A picture of the game's window read in the game's own 640 x 480 pixels, whatever its size.
+struct GameScreen {
+    XPicture picture;
+    double Share(int left, int top, int right, int bottom, int r, int g, int b, int tolerance = 24) const {
+        double sx = picture.width / 640.0, sy = picture.height / 480.0;
+        return picture.Share(int(left * sx), int(top * sy), int(right * sx), int(bottom * sy), r, g, b, tolerance);
+    }
+    // The menus' light panel behind the button texts, and the gold title above it.
+    bool IsMenu() const { return Share(60, 380, 600, 400, 236, 230, 208) > 0.9 && Share(90, 15, 550, 55, 240, 196, 72) > 0.05; }
+    // The focused button's text colour within a rectangle.
+    bool Focused(int left, int top, int right, int bottom) const { return Share(left, top, right, bottom, 0xF5, 0x36, 0x08, 40) > 0.02; }
+};
+
 // An X server of the test's own, so that keys, clicks and the keyboard focus reach no other test's
 // window: while it lives, DISPLAY names it (and is given back afterwards).
 class PrivateXServer {

@@ -16,12 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-DataPiece* Piece(const char* name) {
-    for (DataPiece* p : DataPiece::Registry())
-        if (std::string(p->GetName()) == name) return p;
-    return nullptr;
-}
-
 RefPtr<NiRawImageData> ReadPicture(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -32,7 +26,7 @@ RefPtr<NiRawImageData> ReadPicture(const fs::path& path) {
 
 // Every front-end picture under the name the windows look up, at the size their layout needs.
 TEST(InterfacePiece, WritesEveryInterfacePictureAtItsSize) {
-    DataPiece* piece = Piece("interface");
+    DataPiece* piece = DataPiece::Find("interface");
     ASSERT_NE(piece, nullptr);
     ScopedTestTempFolder scratch("interface-piece");
     const fs::path& root = scratch.Path();
@@ -82,7 +76,7 @@ TEST(InterfacePiece, WritesEveryInterfacePictureAtItsSize) {
 // The menu music loops without a click: it starts and ends at rest, and its last step into the
 // first sample is no larger than the steps within it.
 TEST(InterfacePiece, MenuMusicLoopsSeamlesslyAndTheClicksAreThere) {
-    DataPiece* piece = Piece("interface-sounds");
+    DataPiece* piece = DataPiece::Find("interface-sounds");
     ASSERT_NE(piece, nullptr);
     ScopedTestTempFolder scratch("interface-sounds-piece");
     const fs::path& root = scratch.Path();

@@ -16,19 +16,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-DataPiece* FindPiece(const char* name) {
-    for (DataPiece* p : DataPiece::Registry())
-        if (std::strcmp(p->GetName(), name) == 0) return p;
-    return nullptr;
-}
-
 std::vector<char> Bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(VideoPiece, WritesTheIntroAndCreditsVideosFullScreenWithSoundTheSameEveryRun) {
-    DataPiece* piece = FindPiece("videos");
+    DataPiece* piece = DataPiece::Find("videos");
     ASSERT_NE(piece, nullptr);
     fs::path root = fs::temp_directory_path() / ("revaraza-video-piece-" + std::to_string(getpid()));
     fs::remove_all(root);

@@ -2,10 +2,17 @@
 
 #include <cstdio>
 #include <fstream>
+#include <string>
 
 std::vector<DataPiece*>& DataPiece::Registry() {
     static std::vector<DataPiece*> pieces;
     return pieces;
+}
+
+DataPiece* DataPiece::Find(const char* name) {
+    for (DataPiece* piece : Registry())
+        if (name && std::string(piece->GetName()) == name) return piece;
+    return nullptr;
 }
 
 bool DataContext::WriteFile(const std::string& relativePath, const std::vector<uint8_t>& bytes) const {

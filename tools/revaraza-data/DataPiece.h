@@ -28,6 +28,8 @@ public:
     virtual bool Write(const DataContext& context) = 0;
 
     static std::vector<DataPiece*>& Registry();
+    // The registered piece of that name; null when there is none.
+    static DataPiece* Find(const char* name);
     struct Registrar {
         explicit Registrar(DataPiece* piece) { Registry().push_back(piece); }
     };

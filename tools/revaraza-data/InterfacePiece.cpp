@@ -160,6 +160,19 @@ std::vector<uint8_t> StandingsPage(const char* level, Colour plate) {
     c.Text(549, 236, "Champion", 16, kGold);
     c.Fill(482, 378, 588, 402, plate);
     c.Frame(481, 377, 589, 403, Colour{12, 12, 16}, 1);
+// The team editor's page: the names of its rows beside the editor's arrows and values, room for the
+// bat's picture above them, and a frame round the figure's view. Only a Co-Rec team has a sex row.
+std::vector<uint8_t> EditorPage(const char* title, bool coRec) {
+    Canvas c = Backdrop(title);
+    Panel(c, 40, 88, 600, 440);
+    const struct {
+        const char* text;
+        int top;
+    } rows[] = {{"Team Name", 168}, {"Uniform", 191}, {"Player", 217}, {"Bats", 242}, {"Bat", 267},
+                {"Sex", 291},       {"Build", 317},   {"Face", 341},   {"Name", 369}};
+    for (const auto& row : rows)
+        if (coRec || std::strcmp(row.text, "Sex") != 0) c.Text(60, row.top, row.text, 14, kInk, false);
+    c.Frame(381, 152, 547, 363, kPanelEdge, 3);
     return c.Bmp();
 }
 
@@ -218,9 +231,12 @@ std::vector<uint8_t> LoadingRed() {
     return c.Bmp();
 }
 
+// Drawn whole over the editor's panel, so it stands on the panel's own colour.
 std::vector<uint8_t> Bat(int k) {
-    Canvas c(240, 60, kBlack);
-    const Colour woods[5] = {{196, 150, 90}, {120, 70, 40}, {200, 200, 210}, {60, 60, 70}, {210, 60, 50}};
+    Canvas c(240, 60, kPanel);
+    // The colours of the bats' names and of their textures: Ash Classic, Black Maple, Silver Alloy,
+    // Blue Thunder, Gold Titan.
+    const Colour woods[5] = {{196, 150, 90}, {46, 38, 34}, {200, 200, 210}, {40, 80, 200}, {222, 180, 44}};
     for (int x = 10; x < 230; ++x) {
         int half = 4 + (x - 10) * 9 / 220;  // thin handle to a thick barrel
         c.Fill(x, 30 - half, x + 1, 30 + half, woods[k]);
@@ -267,8 +283,8 @@ public:
         bool ok = put("MainMenu09.bmp", MenuBackground()) && put("Loading_red.bmp", LoadingRed()) &&
                   put("MessageBox.bmp", MessageBox()) && put("LoadSave0.bmp", SavedGames()) &&
                   put("unable.bmp", Unable()) && put("TeamPhoto.bmp", TeamPhoto()) &&
-                  put("EditDelete.bmp", PageWithTitle("Teams")) && put("PlayerEdit.bmp", PageWithTitle("Co-Rec Team")) &&
-                  put("PlayerEdit1.bmp", PageWithTitle("Team Editor"));
+                  put("EditDelete.bmp", PageWithTitle("Teams")) && put("PlayerEdit.bmp", EditorPage("Co-Rec Team", true)) &&
+                  put("PlayerEdit1.bmp", EditorPage("Team Editor", false));
         // The plates take the standings window's level colours.
         const char* standings[4] = {"City", "State", "Regional", "National"};
         const Colour plates[4] = {{133, 88, 57}, {125, 0, 28}, {11, 109, 11}, {40, 52, 99}};

@@ -170,3 +170,18 @@ TEST_F(GameOperations, SavesLandInTheInstallFolderUnderTheirNameAndLoadBack) {
     fs::remove(file);
     fs::remove(game.Folder() / "Short.sav");
 }
+
+// A program that ends while a game whose statistics are in the season still runs writes the team
+// file on its way out, through a team database that is still there.
+TEST_F(GameOperations, EndingTheProgramDuringACommittedGameWritesTheTeamFileFirst) {
+    const fs::path teamFile = game.Folder() / RevarazaApp::TEAM_FILE;
+    {
+        RevarazaApp app;
+        ASSERT_TRUE(app.Init());
+        std::vector<RefPtr<TeamRecord>> slots = TwoTeams(app);
+        ASSERT_TRUE(app.StartGame(2, slots.data(), 0, 0, nullptr, nullptr));
+        app.GetGame()->CommitGameStats();
+        ASSERT_TRUE(fs::remove(teamFile));
+    }
+    EXPECT_TRUE(fs::exists(teamFile));
+}

@@ -29,16 +29,7 @@ using Clock = std::chrono::steady_clock;
 std::string ReadAll(const std::string& path) { return ReadFileText(path); }
 
 // Screen regions in the game's 640 x 480 pixels, scaled to the window's picture.
-struct Screen {
-    XPicture picture;
-    double Share(int left, int top, int right, int bottom, int r, int g, int b, int tolerance = 24) const {
-        double sx = picture.width / 640.0, sy = picture.height / 480.0;
-        return picture.Share(int(left * sx), int(top * sy), int(right * sx), int(bottom * sy), r, g, b, tolerance);
-    }
-    // The menus' light panel behind the button texts, and the gold title above it.
-    bool IsMenu() const { return Share(60, 380, 600, 400, 236, 230, 208) > 0.9 && Share(90, 15, 550, 55, 240, 196, 72) > 0.05; }
-    // The focused button's text colour within a row.
-    bool Focused(int left, int top, int right, int bottom) const { return Share(left, top, right, bottom, 0xF5, 0x36, 0x08, 40) > 0.02; }
+struct Screen : GameScreen {
     bool IsTeamPhoto() const { return Share(0, 150, 640, 200, 100, 160, 222, 30) > 0.8 && Share(480, 445, 640, 480, 16, 16, 24, 12) > 0.6; }
     bool LoadingBarFilled() const { return Share(22, 457, 80, 468, 0xF5, 0x36, 0x08, 30) > 0.8; }
     // Neither a menu nor the team photo: a video plays.

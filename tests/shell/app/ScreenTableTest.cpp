@@ -12,6 +12,8 @@
 #include "shell/frontend/ChoiceButton.h"
 #include "shell/frontend/DerbySetupWindow.h"
 #include "shell/frontend/SingleGameSetupWindow.h"
+#include "shell/frontend/TeamEditorWindow.h"
+#include "shell/frontend/TeamSelectWindow.h"
 #include "shell/ingame/MessageBoxWindow.h"
 #include "shell/ingame/MeterBar.h"
 #include "shell/frontend/SavedGameWindows.h"
@@ -104,10 +106,12 @@ TEST_F(ScreenTable, EveryTransitionAsATable) {
         {SCREEN_DERBY, BUTTON, DerbySetupWindow::PLAY, SCREEN_GAME},
         {SCREEN_DERBY, BUTTON, DerbySetupWindow::BACK, SCREEN_MAIN_MENU},
         {SCREEN_DERBY, BUTTON, DerbySetupWindow::LEAGUE, SCREEN_DERBY},  // a row label
-        {SCREEN_TEAMS_MENU, BUTTON, 1, SCREEN_MAIN_MENU},
-        {SCREEN_EDIT_TEAM_SELECT, BUTTON, 1, SCREEN_MAIN_MENU},
-        {SCREEN_DELETE_TEAM, BUTTON, 1, SCREEN_MAIN_MENU},
-        {SCREEN_TEAM_EDITOR, BUTTON, 1, SCREEN_MAIN_MENU},
+        {SCREEN_TEAMS_MENU, BUTTON, 1, SCREEN_TEAM_EDITOR},
+        {SCREEN_TEAM_EDITOR, BUTTON, TeamEditorWindow::BACK, SCREEN_TEAMS_MENU},
+        {SCREEN_TEAMS_MENU, BUTTON, 6, SCREEN_MAIN_MENU},
+        {SCREEN_EDIT_TEAM_SELECT, BUTTON, TeamSelectWindow::BACK, SCREEN_TEAMS_MENU},
+        {SCREEN_DELETE_TEAM, BUTTON, TeamSelectWindow::BACK, SCREEN_TEAMS_MENU},
+        {SCREEN_TEAM_EDITOR, FRAME, 0, SCREEN_TEAMS_MENU},  // entered without a team
         {SCREEN_STANDINGS, BUTTON, 1, SCREEN_MAIN_MENU},
     };
     for (const Row& row : rows) {

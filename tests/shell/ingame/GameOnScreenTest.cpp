@@ -170,6 +170,10 @@ protected:
     }
     static bool Grass(Rgb p) { return p.g > p.r + 20 && p.g > p.b + 10; }
     static bool White(Rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; }
+    // A strong colour that is not the grass: the uniforms (the dirt, fences and sky are duller).
+    static bool Uniformed(Rgb p) {
+        return !Grass(p) && std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}) > 100;
+    }
 
     ScratchSettings scratch;
     std::unique_ptr<TestApp> app;
@@ -205,8 +209,8 @@ TEST_F(GameOnScreen, AMinuteOfComputerPlayWithTheHeadUpDisplay) {
     const float start = MatchClock;
     ASSERT_TRUE(RunUntil(60 * 40, [&] { return Match()->mPitchReleaseTime >= 0.0f; })) << "no pitch";
     auto first = Screenshot("first-pitch");
-    // The figures on the field in the 3D view, and the batter's card over it.
-    EXPECT_GT(Count(first, 0, 160, 460, 480, White), 200);
+    // The figures on the field in the 3D view, in their uniforms' colours, and the batter's card over it.
+    EXPECT_GT(Count(first, 0, 160, 460, 480, Uniformed), 200);
     EXPECT_GT(Count(first, 478, 140, 631, 277, White), 300);
     EXPECT_GT(Count(first, 461, 10, 630, 130, Grass), 3000);
 
@@ -220,7 +224,7 @@ TEST_F(GameOnScreen, AMinuteOfComputerPlayWithTheHeadUpDisplay) {
     auto mid = Screenshot("mid-play");
     // At the fixed step a minute of play is 1200 steps, whatever the frame time.
     EXPECT_LE(frames, 1200);
-    EXPECT_GT(Count(mid, 0, 160, 460, 480, White), 200);
+    EXPECT_GT(Count(mid, 0, 160, 460, 480, Uniformed), 200);
     EXPECT_GT(Count(mid, 461, 10, 630, 130, Grass), 3000);
 }
 

@@ -1,0 +1,136 @@
+#include "tests/support/FrontEndDriver.h"
+
+#include "game/field/AnimationLibrary.h"
+#include "platform/PlatformMessages.h"
+#include "platform/PlatformWindowSDL.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// The application as the tests drive it: other programs' windows on the same X server may take the
+// focus, which would leave this one inactive and its frames empty.
+class DrivenApp : public TestRevarazaApp {
+public:
+    void KeepActive() { mActive = true; }
+};
+
+}  // namespace
+
+void FrontEndDriver::SetUp() {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server";
+    game.SetInstallValue("SkipIntro", 1);
+}
+
+void FrontEndDriver::TearDown() {
+    app.reset();
+    ClearAnimationLibrary();
+    for (SDL_Joystick* joystick : mJoysticks) SDL_JoystickClose(joystick);
+    for (int i = SDL_NumJoysticks() - 1; i >= 0; --i)
+        if (SDL_JoystickIsVirtual(i)) SDL_JoystickDetachVirtual(i);
+    mJoysticks.clear();
+    if (mJoystickSystem) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
+void FrontEndDriver::Start() {
+    app = std::make_unique<DrivenApp>();
+    ASSERT_TRUE(app->Init());
+    // The keyboard and the mouse are read while the game's window has the focus.
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.windowID = WindowId();
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    ASSERT_EQ(SDL_PushEvent(&focus), 1) << SDL_GetError();
+    Frames(3);
+}
+
+void FrontEndDriver::Restart() {
+    app.reset();
+    ClearAnimationLibrary();
+    Start();
+}
+
+uint32_t FrontEndDriver::WindowId() const {
+    SDL_Window* window = app ? PlatformGetSDLWindow(app->mWindow) : nullptr;
+    return window ? SDL_GetWindowID(window) : 0;
+}
+
+void FrontEndDriver::Frame() {
+    if (!app) return;
+    PlatformMessage m;
+    while (PlatformPeekMessage(&m)) PlatformDispatchMessage(m);
+    t += kFrame;
+    static_cast<DrivenApp*>(app.get())->KeepActive();
+    app->Frame(t, kFrame, false);
+}
+
+void FrontEndDriver::KeyDown(SDL_Scancode key, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.windowID = WindowId();
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = key;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(key);
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+void FrontEndDriver::Key(SDL_Scancode key, int times) {
+    for (int i = 0; i < times; ++i) {
+        KeyDown(key, true);
+        Frame();
+        KeyDown(key, false);
+        Frame();
+    }
+}
+
+void FrontEndDriver::MoveMouse(int x, int y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = WindowId();
+    event.motion.x = x;
+    event.motion.y = y;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+void FrontEndDriver::MouseButton(int x, int y, uint8_t sdlButton, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.windowID = WindowId();
+    event.button.button = sdlButton;
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = x;
+    event.button.y = y;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+void FrontEndDriver::Click(int x, int y, uint8_t sdlButton) {
+    MoveMouse(x, y);
+    Frame();
+    MouseButton(x, y, sdlButton, true);
+    Frame();
+    MouseButton(x, y, sdlButton, false);
+    Frame();
+}
+
+int FrontEndDriver::AttachJoystick() {
+    if (!mJoystickSystem) {
+        EXPECT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+        mJoystickSystem = true;
+    }
+    int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 16, 1);
+    EXPECT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* joystick = SDL_JoystickOpen(index);
+    EXPECT_NE(joystick, nullptr) << SDL_GetError();
+    if (int(mJoysticks.size()) <= index) mJoysticks.resize(size_t(index) + 1, nullptr);
+    mJoysticks[size_t(index)] = joystick;
+    return index;
+}
+
+void FrontEndDriver::JoystickButton(int index, int button, bool down) {
+    ASSERT_EQ(SDL_JoystickSetVirtualButton(mJoysticks.at(size_t(index)), button, down ? 1 : 0), 0) << SDL_GetError();
+}
+
+void FrontEndDriver::JoystickAxis(int index, int axis, int16_t value) {
+    ASSERT_EQ(SDL_JoystickSetVirtualAxis(mJoysticks.at(size_t(index)), axis, value), 0) << SDL_GetError();
+}

@@ -1,5 +1,7 @@
 #include "tests/support/FrontEndDriver.h"
 
+#include <algorithm>
+
 #include "game/field/AnimationLibrary.h"
 #include "platform/PlatformMessages.h"
 #include "platform/PlatformWindowSDL.h"
@@ -83,7 +85,18 @@ void FrontEndDriver::Key(SDL_Scancode key, int times) {
     }
 }
 
+void FrontEndDriver::ToWindow(int* x, int* y) const {
+    SDL_Window* window = app ? PlatformGetSDLWindow(app->mWindow) : nullptr;
+    int w = 640, h = 480;
+    if (window) SDL_GetWindowSize(window, &w, &h);
+    // The back buffer is shown at the largest scale that fits, centred.
+    const double scale = std::min(w / 640.0, h / 480.0);
+    *x = int((w - 640 * scale) / 2 + (*x + 0.5) * scale);
+    *y = int((h - 480 * scale) / 2 + (*y + 0.5) * scale);
+}
+
 void FrontEndDriver::MoveMouse(int x, int y) {
+    ToWindow(&x, &y);
     SDL_Event event{};
     event.type = SDL_MOUSEMOTION;
     event.motion.windowID = WindowId();
@@ -93,6 +106,7 @@ void FrontEndDriver::MoveMouse(int x, int y) {
 }
 
 void FrontEndDriver::MouseButton(int x, int y, uint8_t sdlButton, bool down) {
+    ToWindow(&x, &y);
     SDL_Event event{};
     event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     event.button.windowID = WindowId();

@@ -44,6 +44,9 @@ protected:
     double t = 0.0;
 
 private:
+    // The game's pixels to the window's.
+    void ToWindow(int* x, int* y) const;
+
     std::vector<SDL_Joystick*> mJoysticks;
     bool mJoystickSystem = false;
 };

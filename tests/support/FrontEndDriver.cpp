@@ -2,9 +2,15 @@
 
 #include <algorithm>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "framework/nixDisplayMode.h"
 #include "game/field/AnimationLibrary.h"
 #include "platform/PlatformMessages.h"
 #include "platform/PlatformWindowSDL.h"
+#include "tools/common/ImageWriter.h"
 
 namespace {
 
@@ -35,6 +41,7 @@ void FrontEndDriver::TearDown() {
 }
 
 void FrontEndDriver::Start() {
+    if (realRenderer) nixDisplayMode::SetRendererFactory(nullptr);
     app = std::make_unique<DrivenApp>();
     ASSERT_TRUE(app->Init());
     // The keyboard and the mouse are read while the game's window has the focus.
@@ -147,4 +154,17 @@ void FrontEndDriver::JoystickButton(int index, int button, bool down) {
 
 void FrontEndDriver::JoystickAxis(int index, int axis, int16_t value) {
     ASSERT_EQ(SDL_JoystickSetVirtualAxis(mJoysticks.at(size_t(index)), axis, value), 0) << SDL_GetError();
+}
+
+std::vector<uint8_t> FrontEndDriver::Screenshot(const char* name) {
+    std::vector<uint8_t> rgb;
+    EXPECT_TRUE(app && app->GetRenderer() && app->GetRenderer()->ReadBackBuffer(rgb));
+    if (const char* dir = std::getenv("REVARAZA_SCREENSHOT_DIR"); dir && rgb.size() == 640u * 480u * 3u) {
+        std::vector<uint8_t> rgba(640 * 480 * 4, 255);
+        for (size_t i = 0; i < 640 * 480; ++i)
+            for (int c = 0; c < 3; ++c) rgba[i * 4 + c] = rgb[i * 3 + c];
+        ImageWriter::WriteFile((std::filesystem::path(dir) / (std::string(name) + ".bmp")).string(),
+                               ImageWriter::EncodeBmp(640, 480, rgba.data()));
+    }
+    return rgb;
 }

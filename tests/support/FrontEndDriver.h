@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "tests/support/InstalledGame.h"
 
@@ -38,6 +39,10 @@ protected:
     void JoystickAxis(int index, int axis, int16_t value);
 
     uint32_t WindowId() const;
+    // The back buffer as RGB rows of 640 pixels, kept as a BMP in REVARAZA_SCREENSHOT_DIR when set.
+    std::vector<uint8_t> Screenshot(const char* name);
+    // Set before Start: the window's own OpenGL renderer draws in place of the headless one.
+    bool realRenderer = false;
 
     InstalledGame game;
     std::unique_ptr<TestRevarazaApp> app;

@@ -27,6 +27,11 @@ public:
 
 void FrontEndDriver::SetUp() {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server";
+    // Without the server program the shared display serves, where focus can be taken away.
+    if (std::system("command -v Xvfb >/dev/null") == 0) {
+        server = std::make_unique<PrivateXServer>(640, 480);
+        ASSERT_TRUE(server->Running());
+    }
     game.SetInstallValue("SkipIntro", 1);
 }
 
@@ -38,6 +43,7 @@ void FrontEndDriver::TearDown() {
         if (SDL_JoystickIsVirtual(i)) SDL_JoystickDetachVirtual(i);
     mJoysticks.clear();
     if (mJoystickSystem) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    server.reset();
 }
 
 void FrontEndDriver::Start() {

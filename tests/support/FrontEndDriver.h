@@ -1,6 +1,7 @@
 #pragma once
-// The application started on the generated data in this process, under the virtual X server, and
-// driven as a player drives it: keys, clicks and a virtual joystick's buttons go into SDL's own
+// The application started on the generated data in this process, under a virtual X server of the
+// test's own (so that no other program's window takes the keyboard focus), and driven as a player
+// drives it: keys, clicks and a virtual joystick's buttons go into SDL's own
 // queue for the game's window, and the main loop's frames run one by one. A restart ends the
 // application and starts a new one on the same settings.
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/InstalledGame.h"
+#include "tests/support/XScreenshot.h"
 
 class FrontEndDriver : public ::testing::Test {
 protected:
@@ -44,6 +46,7 @@ protected:
     // Set before Start: the window's own OpenGL renderer draws in place of the headless one.
     bool realRenderer = false;
 
+    std::unique_ptr<PrivateXServer> server;
     InstalledGame game;
     std::unique_ptr<TestRevarazaApp> app;
     double t = 0.0;

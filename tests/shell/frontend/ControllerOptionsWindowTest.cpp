@@ -188,6 +188,11 @@ TEST_F(ControllerOptions, TheKeyOrButtonThatStartsACaptureIsNotBoundButAPressAft
     ASSERT_EQ(Window()->GetFocusId(), C::PLAYER_ONE_BOX + kPitch.id);
     ASSERT_EQ(Bound(0, kPitch), uint32_t(DIK_RETURN)) << "player one pitches with Return by default";
     const uint32_t swingBefore = Bound(0, kSwing);
+    // The boxes keep the arrow keys: they neither move the focus nor start a capture.
+    Key(SDL_SCANCODE_DOWN);
+    Key(SDL_SCANCODE_RIGHT);
+    EXPECT_EQ(Window()->GetFocusId(), C::PLAYER_ONE_BOX + kPitch.id);
+    EXPECT_FALSE(Window()->IsCapturing());
     Key(SDL_SCANCODE_TAB);
     ASSERT_EQ(Window()->GetFocusId(), C::PLAYER_ONE_BOX + kSwing.id);
 

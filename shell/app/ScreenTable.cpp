@@ -4,18 +4,20 @@
 
 #include "framework/nixBaseApp.h"
 #include "shell/app/RevarazaApp.h"
+#include "shell/frontend/ControllerOptionsWindow.h"
 #include "shell/frontend/DeleteTeamWindow.h"
 #include "shell/frontend/DerbySetupWindow.h"
 #include "shell/frontend/EditTeamSelectWindow.h"
+#include "shell/frontend/GraphicsOptionsWindow.h"
 #include "shell/frontend/MainMenuWindow.h"
 #include "shell/frontend/OptionsMenuWindow.h"
-#include "shell/frontend/PlaceholderWindow.h"
 #include "shell/frontend/SavedGameWindows.h"
 #include "shell/frontend/SingleGameSetupWindow.h"
+#include "shell/frontend/SoundOptionsWindow.h"
 #include "shell/frontend/StandingsWindow.h"
 #include "shell/frontend/TeamEditorWindow.h"
-#include "shell/frontend/TeamsMenuWindow.h"
 #include "shell/frontend/TeamPhotoWindow.h"
+#include "shell/frontend/TeamsMenuWindow.h"
 #include "shell/frontend/TournamentSetupWindow.h"
 #include "shell/frontend/VideoWindow.h"
 #include "shell/ingame/GameWindow.h"
@@ -24,19 +26,15 @@
 
 namespace {
 
-using Exit = PlaceholderWindow::Exit;
-
 nixInterface* MakeScreen(int id) {
-    const Exit toMainMenu{"Main Menu", SCREEN_MAIN_MENU, false};
-    const Exit backToOptions{"Back", SCREEN_OPTIONS, false};
     switch (id) {
         case SCREEN_INTRO: return new (std::nothrow) IntroVideoWindow;
         case SCREEN_GAME: return new (std::nothrow) GameWindow;
         case SCREEN_MAIN_MENU: return new (std::nothrow) MainMenuWindow;
         case SCREEN_OPTIONS: return new (std::nothrow) OptionsMenuWindow;
-        case SCREEN_SOUND_OPTIONS: return new (std::nothrow) PlaceholderWindow("Sound", {backToOptions});
-        case SCREEN_GRAPHICS_OPTIONS: return new (std::nothrow) PlaceholderWindow("Graphics", {backToOptions});
-        case SCREEN_CONTROLLER_OPTIONS: return new (std::nothrow) PlaceholderWindow("Controller", {backToOptions});
+        case SCREEN_SOUND_OPTIONS: return new (std::nothrow) SoundOptionsWindow;
+        case SCREEN_GRAPHICS_OPTIONS: return new (std::nothrow) GraphicsOptionsWindow;
+        case SCREEN_CONTROLLER_OPTIONS: return new (std::nothrow) ControllerOptionsWindow;
         case SCREEN_PAUSE: return new (std::nothrow) PauseMenuWindow;
         case SCREEN_SAVE_GAME: return new (std::nothrow) SaveGameWindow;
         case SCREEN_LOAD_GAME: return new (std::nothrow) LoadGameWindow;

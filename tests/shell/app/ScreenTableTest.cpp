@@ -10,13 +10,16 @@
 #include "platform/NiHeadlessRenderer.h"
 #include "shell/app/ScreenTable.h"
 #include "shell/frontend/ChoiceButton.h"
+#include "shell/frontend/ControllerOptionsWindow.h"
 #include "shell/frontend/DerbySetupWindow.h"
+#include "shell/frontend/GraphicsOptionsWindow.h"
+#include "shell/frontend/SavedGameWindows.h"
 #include "shell/frontend/SingleGameSetupWindow.h"
+#include "shell/frontend/SoundOptionsWindow.h"
 #include "shell/frontend/TeamEditorWindow.h"
 #include "shell/frontend/TeamSelectWindow.h"
 #include "shell/ingame/MessageBoxWindow.h"
 #include "shell/ingame/MeterBar.h"
-#include "shell/frontend/SavedGameWindows.h"
 #include "shell/ingame/PauseMenuWindow.h"
 #include "tests/support/InstalledGame.h"
 
@@ -90,9 +93,11 @@ TEST_F(ScreenTable, EveryTransitionAsATable) {
         {SCREEN_OPTIONS, BUTTON, 2, SCREEN_SOUND_OPTIONS},
         {SCREEN_OPTIONS, BUTTON, 3, SCREEN_CONTROLLER_OPTIONS},
         {SCREEN_OPTIONS, BUTTON, 4, SCREEN_MAIN_MENU},
-        {SCREEN_SOUND_OPTIONS, BUTTON, 1, SCREEN_OPTIONS},
-        {SCREEN_GRAPHICS_OPTIONS, BUTTON, 1, SCREEN_OPTIONS},
-        {SCREEN_CONTROLLER_OPTIONS, BUTTON, 1, SCREEN_OPTIONS},
+        {SCREEN_SOUND_OPTIONS, BUTTON, SoundOptionsWindow::BACK, SCREEN_OPTIONS},
+        {SCREEN_SOUND_OPTIONS, BUTTON, SoundOptionsWindow::MASTER, SCREEN_SOUND_OPTIONS},  // a row label
+        {SCREEN_GRAPHICS_OPTIONS, BUTTON, GraphicsOptionsWindow::BACK, SCREEN_OPTIONS},
+        {SCREEN_GRAPHICS_OPTIONS, BUTTON, GraphicsOptionsWindow::INTERPOLATION, SCREEN_GRAPHICS_OPTIONS},
+        {SCREEN_CONTROLLER_OPTIONS, BUTTON, ControllerOptionsWindow::BACK, SCREEN_OPTIONS},
         {SCREEN_SINGLE_GAME, BUTTON, SingleGameSetupWindow::PLAY, SCREEN_GAME},
         {SCREEN_SINGLE_GAME, BUTTON, SingleGameSetupWindow::BACK, SCREEN_MAIN_MENU},
         {SCREEN_SINGLE_GAME, BUTTON, SingleGameSetupWindow::LEAGUE, SCREEN_SINGLE_GAME},  // a row label

@@ -13,7 +13,6 @@
 #include "platform/PlatformMessageBox.h"
 #include "shell/app/ScreenTable.h"
 #include "shell/frontend/MainMenuWindow.h"
-#include "shell/frontend/PlaceholderWindow.h"
 #include "shell/frontend/SingleGameSetupWindow.h"
 #include "shell/frontend/TeamPhotoWindow.h"
 #include "shell/frontend/VideoWindow.h"

@@ -165,6 +165,7 @@ protected:
     }
     static bool Grass(Rgb p) { return p.g > p.r + 20 && p.g > p.b + 10; }
     static bool White(Rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; }
+    static bool Dirt(Rgb p) { return p.r > p.b + 40 && p.r > p.g; }
 
     ScratchSettings scratch;
     std::unique_ptr<TestApp> app;
@@ -215,7 +216,8 @@ TEST_F(GameOnScreen, AMinuteOfComputerPlayWithTheHeadUpDisplay) {
     auto mid = Screenshot("mid-play");
     // At the fixed step a minute of play is 1200 steps, whatever the frame time.
     EXPECT_LE(frames, 1200);
-    EXPECT_GT(Count(mid, 0, 160, 460, 480, White), 200);
+    // Wherever the camera has gone with the play, the field fills the view below the panels.
+    EXPECT_GT(Count(mid, 0, 160, 460, 480, [](Rgb p) { return Grass(p) || Dirt(p); }), 460 * 320 / 2);
     EXPECT_GT(Count(mid, 461, 10, 630, 130, Grass), 3000);
 }
 

@@ -11,6 +11,8 @@ bool SponsorSpotPlayer::Load() {
     mChannel = new (std::nothrow) nix3DSoundSet(1);
     if (!mChannel) return false;
     mChannel->NiA3dSource::SetGain(1.0f);
+    // One draw at the start of the game, so a seeded game still hears the same spots.
+    mRandom.Seed(gRandom.Next());
     return true;
 }
 
@@ -34,7 +36,7 @@ void SponsorSpotPlayer::PlayRandom() {
     if (!mChannel) return;
     if (!mChannel->IsEnabled()) mChannel->SetEnabled(true, false);
     // The draw is never negative.
-    Play(int(gRandom.Next() % kSponsorSpotCount));
+    Play(int(mRandom.Next() % kSponsorSpotCount));
 }
 
 void SponsorSpotPlayer::Stop() {

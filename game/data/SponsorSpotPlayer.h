@@ -3,6 +3,7 @@
 // music folder at the install value MusicLevel's gain. The game session owns one per game.
 
 #include "framework/nix3DSoundSet.h"
+#include "framework/nixRandom.h"
 
 class SponsorSpotPlayer {
 public:
@@ -17,13 +18,19 @@ public:
     bool IsPlaying() const;
     // Plays spot 'row' (0-4) unless MusicLevel or the install value Sound is 0; other rows play nothing.
     void Play(int row);
-    // Switches a disabled channel on again, then plays a spot drawn from the game-wide generator.
+    // Switches a disabled channel on again, then plays a spot drawn from the player's own generator.
     void PlayRandom();
     // Switches the channel off, which stops the spot.
     void Stop();
 
     nix3DSoundSet* GetChannel() const { return mChannel; }
 
+    nixRandom& GetRandom() { return mRandom; }
+
 private:
     RefPtr<nix3DSoundSet> mChannel;
+    // Whether a spot is asked for depends on whether the last one still sounds, which is a matter of
+    // the sound device's clock and the music volume: drawn from the game-wide generator, the spots
+    // would make a seeded game play differently with the sound on or off, or on a slower machine.
+    nixRandom mRandom{1};
 };

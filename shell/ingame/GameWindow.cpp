@@ -11,7 +11,9 @@
 #include "game/field/TeamSquad.h"
 #include "game/field/qvtRevarazaScene.h"
 #include "game/match/presentation/Announcer.h"
+#include "game/match/presentation/ClodTriangleCounter.h"
 #include "game/match/presentation/CrowdAmbience.h"
+#include "game/match/presentation/ShadowManager.h"
 #include "game/match/session/GameSession.h"
 #include "platform/PlatformFont.h"
 #include "shell/app/RevarazaApp.h"
@@ -140,6 +142,7 @@ void GameWindow::Activated(int previousId) {
     }
     if (session) {
         session->SetListener(this);
+        session->SetCameraWindow(this);
         session->Resume();
     }
     // The crowd comes back after a pause; a game just set up started its own.
@@ -149,22 +152,8 @@ void GameWindow::Activated(int previousId) {
         theApp->ShowSoftwareCursor(false);
         nixScratchImage::ClearScreen(w, h);
     }
-    AimDefaultCamera();
     if (session && manager) session->Update(0.0f, 0.00001f);
     if (scene) scene->RenderFrame(0.0f);
-}
-
-void GameWindow::AimDefaultCamera() {
-    // Until the camera director chooses the shots, the plain camera looks at the diamond from
-    // behind home plate.
-    qvtRevarazaScene* scene = gRevarazaApp ? gRevarazaApp->GetScene() : nullptr;
-    if (!scene || scene->GetActiveCameraIndex() == 1) return;
-    NiCamera* camera = scene->GetCamera(0);
-    if (!camera) return;
-    scene->SetActiveCamera(0);
-    camera->SetTranslate(Vec3(0.0f, 9.0f, -24.0f));
-    camera->LookAt(Vec3(0.0f, 0.0f, 22.0f));
-    camera->Update(0.0f);
 }
 
 void GameWindow::Deactivated(int nextId) {
@@ -175,7 +164,10 @@ void GameWindow::Deactivated(int nextId) {
 }
 
 void GameWindow::Destroy() {
-    if (GameSession* session = Session()) session->SetListener(nullptr);
+    if (GameSession* session = Session()) {
+        session->SetListener(nullptr);
+        session->SetCameraWindow(nullptr);
+    }
     if (mScoreboard) mScoreboard->ReleaseResources();
     DeleteControl(*this, SCOREBOARD, mScoreboard);
     DeleteControl(*this, DIAMOND, mDiamond);
@@ -194,6 +186,7 @@ int GameWindow::Update(float t, float dt) {
     mFrameTime = t;
     mFrameDt = dt;
     HandleKeys();
+    if (ShadowManager* shadows = gRevarazaApp ? gRevarazaApp->GetShadowManager() : nullptr) shadows->Render(t);
     qvtRevarazaScene* scene = gRevarazaApp ? gRevarazaApp->GetScene() : nullptr;
     if (scene) scene->RenderFrame(t);
     nixSimpleWindow::Update(t, dt);
@@ -205,6 +198,7 @@ int GameWindow::Update(float t, float dt) {
     if (gRevarazaApp) gRevarazaApp->FinishFrame(t, dt);
     // Under the message box the box presents the frame it drew over this one.
     if (scene && theApp->GetCurrentScreen() == this) scene->PresentFrame();
+    ClodTriangleCounter::Reset();
     return mNextWindow;
 }
 
@@ -416,4 +410,4 @@ void GameWindow::ShowDueUp(TeamSquad* squad) {
     mDueUp->SetVisible(true);
 }
 
-bool GameWindow::IsPlayerStatsShown() const { return mPlayerStats && mPlayerStats->IsShown(); }
+bool GameWindow::IsPlayerStatsShown() { return mPlayerStats && mPlayerStats->IsShown(); }

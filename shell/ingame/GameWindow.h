@@ -11,6 +11,7 @@
 
 #include "framework/nixSimpleWindow.h"
 #include "game/match/play/PlayManager.h"
+#include "game/match/presentation/CameraDirector.h"
 
 class BannerText;
 class BoxScorePanel;
@@ -23,7 +24,7 @@ class PlayerStatsPanel;
 class Scoreboard;
 class ScreenRect;
 
-class GameWindow : public nixSimpleWindow, public PlayListener {
+class GameWindow : public nixSimpleWindow, public PlayListener, public CameraDirectorWindow {
 public:
     static constexpr int BANNER_SLOTS = 5;
     static constexpr float GAME_OVER_BANNER_SECONDS = 11.0f;
@@ -52,7 +53,7 @@ public:
     void ShowScoreboard(float seconds) override;
     void ShowPlayerStats(PlayerCharacter* batter) override;
     void ShowDueUp(TeamSquad* squad) override;
-    bool IsPlayerStatsShown() const;
+    bool IsPlayerStatsShown() override;
     void HideBanner(int slot);
 
     // Where a banner of that size stands in its slot (0-4).
@@ -88,7 +89,6 @@ private:
     void OnGameOver();
     void EndGame();
     void MeasureBannerText(const char* text, int& width, int& height) const;
-    void AimDefaultCamera();
 
     int mNextWindow = 0;
     DiamondPanel* mDiamond = nullptr;

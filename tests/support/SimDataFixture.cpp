@@ -15,9 +15,9 @@ SimData::SimData() {
     std::vector<DataPiece*> pieces;
     for (DataPiece* p : DataPiece::Registry()) {
         const std::string name = p->GetName();
-        if (name == "players" || name == "ball") pieces.push_back(p);
+        if (name == "players" || name == "ball" || name == "marker") pieces.push_back(p);
     }
-    if (pieces.size() != 2) mError = "pieces missing";
+    if (pieces.size() != 3) mError = "pieces missing";
     else if (!WritePieces(mPath, pieces, &mError) || !PackDataSet(mPath, &mError)) mError = "not generated: " + mError;
 }
 

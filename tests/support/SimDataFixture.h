@@ -1,6 +1,7 @@
 #pragma once
-// The stand-in data a headless game reads (the figures, their animations, the ball and its
-// marker), generated and packed once per test program into a scratch folder.
+// The stand-in data a headless game reads (the figures, their animations, the ball with its landing
+// marker, and the active player's ring), generated and packed once per test program into a
+// scratch folder.
 
 #include <filesystem>
 #include <string>

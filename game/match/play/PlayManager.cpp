@@ -118,17 +118,20 @@ int32_t PlayManager::SetupDerby(int32_t mode, RefPtr<TeamRecord> side0, RefPtr<T
     return 0;
 }
 
-// The steps after the squads: the ball, the physics, the marker, then all of it put in place.
+// The steps after the squads: the ball, the physics, the markers, then all of it put in place.
 // The derby's match state keeps no squads.
 bool PlayManager::CreateBallPhysicsAndMarker(bool keepSquads) {
     if (!CreateBall()) return false;
     mPhysics = new (std::nothrow) nixRigidBodyManager;
     if (!mPhysics) return false;
     if (!CreateLandingMarker()) return false;
+    if (!CreateActiveMarker()) return false;
     if (keepSquads) mState->SetTeams(mSquads[0], mSquads[1]);
     if (Scene()) Scene()->AttachToLayer2(mLandingMarker);
     mLandingMarker->Update(0.0f);
     ShowLandingMarker(false);
+    if (Scene()) Scene()->AttachToLayer2(mActiveMarker);
+    mActiveMarker->NiNode::Update(0.0f);
     SetActivePlayer(false);
     mStadium->AddWalls(mPhysics);
     if (Scene()) mStadium->AttachToScene(Scene());
@@ -152,7 +155,25 @@ bool PlayManager::CreateStadium(int32_t level, int32_t field, ProgressCallback p
     mState->mPlayingAreaRadius = GROUND_RULE_DISTANCE;
     mState->mPlayingAreaApex = mStadium->GetFencePoint();
     mState->mPlayingAreaNearestDepth = NEAREST_DEPTH;
+    if (NiAVObject* environment = mStadium->GetEnvironment()) {
+        mStadiumTint = new (std::nothrow) NiMaterialProperty;
+        mStadiumVertexColour = new (std::nothrow) NiVertexColorProperty;
+        if (!mStadiumTint || !mStadiumVertexColour) return false;
+        environment->AttachProperty(mStadiumTint);
+        environment->AttachProperty(mStadiumVertexColour);
+        mStadiumVertexColour->mode = 2;
+        SetStadiumTint(1.0f);
+    }
     return true;
+}
+
+// The vertex colours give the surroundings their ambient and diffuse colour, so the tint is written
+// there too: it never washes the park out as an emitted colour would.
+void PlayManager::SetStadiumTint(float level) {
+    if (!mStadiumTint) return;
+    mStadiumTint->ambient = NiColor{level, level, level};
+    mStadiumTint->diffuse = NiColor{level, level, level};
+    mStadiumTint->MarkChanged();
 }
 
 bool PlayManager::CreateSquad(int32_t side, bool derby, int32_t batter, ProgressCallback progress, void* context,
@@ -187,6 +208,11 @@ bool PlayManager::CreateLandingMarker() {
     return mLandingMarker && mLandingMarker->Create() == 0;
 }
 
+bool PlayManager::CreateActiveMarker() {
+    mActiveMarker = new (std::nothrow) ActivePlayerMarker;
+    return mActiveMarker && mActiveMarker->Load() == 0;
+}
+
 void PlayManager::ResetForNewGame(float t) {
     mState->mPlayManager = this;
     mState->ClearCount();
@@ -217,8 +243,14 @@ void PlayManager::Shutdown() {
     }
     if (mStadium) {
         if (Scene()) mStadium->DetachFromScene(Scene());
+        if (NiAVObject* environment = mStadium->GetEnvironment()) {
+            if (mStadiumTint) environment->DetachProperty(mStadiumTint);
+            if (mStadiumVertexColour) environment->DetachProperty(mStadiumVertexColour);
+        }
         mStadium = nullptr;
     }
+    mStadiumTint = nullptr;
+    mStadiumVertexColour = nullptr;
     for (auto& squad : mSquads)
         if (squad) {
             squad->Shutdown();
@@ -234,6 +266,12 @@ void PlayManager::Shutdown() {
         if (Scene()) Scene()->DetachChild(mLandingMarker);
         mLandingMarker = nullptr;
     }
+    if (mActiveMarker) {
+        if (Scene()) Scene()->DetachChild(mActiveMarker);
+        mActiveMarker->Unload();
+        mActiveMarker = nullptr;
+    }
+    mActiveMarkerShown = 0;
     mLastHolder = nullptr;
     mLastPutOut = mLastScorer = mHitBatter = nullptr;
     if (mState) mState->SetBall(nullptr);
@@ -372,6 +410,7 @@ void PlayManager::SteppedFrame(float t, float dt) {
     if (mPhysics && !contactFrame && !mState->GetBallHolder()) mPhysics->Update(t, dt);
     mState->CarryBall();
     if (mLandingMarkerShown && mLandingMarker) mLandingMarker->Spin(t, dt, mState);
+    if (mActiveMarkerShown && mActiveMarker) mActiveMarker->Update(t, dt, mState);
     if (mBall) {
         mBall->UpdateTrail(t, dt);
         UpdateBallTrail();
@@ -390,6 +429,7 @@ void PlayManager::UpdateStadiumLight() {
     if (!mLightSource || !mStadium || !mStadium->GetEnvironment()) return;
     const float light = mLightSource(mLightContext);
     if (std::fabs(light - mLastSkyLight) <= 0.05f) return;
+    SetStadiumTint((1.0f - 0.3f) * light + 0.3f);
     mStadium->SetLights(light < 0.3f);
     mLastSkyLight = light;
 }
@@ -650,8 +690,15 @@ void PlayManager::ShowLandingMarker(bool show) {
 }
 
 void PlayManager::SetActivePlayer(bool show) {
-    // The marker over the steered fielder is drawn by the presentation; here only its flag is kept.
-    mActiveMarkerShown = show && mState && mState->mActiveFielder ? 1 : 0;
+    mActiveMarkerShown = show ? 1 : 0;
+    if (!mActiveMarker) return;
+    PlayerCharacter* fielder = mState ? mState->mActiveFielder : nullptr;
+    if (show && fielder) {
+        Vec3 at;
+        fielder->GetPosition(at);
+        mActiveMarker->SetPosition(at.x, at.y, at.z);
+    }
+    mActiveMarker->SetAppCulled(!(show && fielder));
 }
 
 void PlayManager::SetBallPosition(float x, float y, float z) {

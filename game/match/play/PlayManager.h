@@ -1,6 +1,6 @@
 #pragma once
 // The umpire and the running of one game: it builds and holds the two squads, the ball, the
-// rigid-body world, the stadium and the landing marker, owns the match state, and every frame runs
+// rigid-body world, the stadium and the two markers, owns the match state, and every frame runs
 // the rules of slow-pitch softball over what the players and the ball did: pitch calls and the
 // count, fair and foul, home runs, force plays and tags, runs, the side change, the game's end and
 // the Home Run Derby. The squads and roles call back into it for the hit, outs and base times.
@@ -18,6 +18,8 @@
 #include "game/match/play/PlayCommentary.h"
 #include "game/match/play/PlaySnapshot.h"
 #include "game/match/play/PlayStadium.h"
+#include "game/match/presentation/ActivePlayerMarker.h"
+#include "platform/NiProperty.h"
 
 class Announcer;
 class CrowdAmbience;
@@ -124,6 +126,10 @@ public:
     MatchState* GetMatchState() const override { return mState; }
     BallNode* GetBall() const { return mBall; }
     LandingMarker* GetLandingMarker() const { return mLandingMarker; }
+    ActivePlayerMarker* GetActiveMarker() const { return mActiveMarker; }
+    bool IsActiveMarkerShown() const { return mActiveMarkerShown != 0; }
+    // The colour the stadium's surroundings are tinted by the sky light; null without them.
+    NiMaterialProperty* GetStadiumTint() const { return mStadiumTint; }
     PlayStadium* GetStadium() const { return mStadium; }
     TeamSquad* GetSquad(int32_t side) const;
     TeamRecord* GetTeamRecord(int32_t side) const { return side == 0 || side == 1 ? mTeams[side].Get() : nullptr; }
@@ -199,6 +205,8 @@ public:
     bool IsDerbyPlayOver(float t);
     bool IsDerbyOver();
     void UpdateStadiumLight();
+    // The tint of the stadium's surroundings, 0-1.
+    void SetStadiumTint(float level);
 
     // ---- commentary call points
     float RandomDelay(float base, float span);
@@ -255,6 +263,7 @@ private:
     bool CreateBall();
     bool CreateBallPhysicsAndMarker(bool keepSquads);
     bool CreateLandingMarker();
+    bool CreateActiveMarker();
     void ResetForNewGame(float t);
     void AbandonPlay(float t, float dt, bool toPitcher);
     void SteppedFrame(float t, float dt);
@@ -278,7 +287,10 @@ private:
     RefPtr<nixRigidBodyManager> mPhysics;
     RefPtr<LandingMarker> mLandingMarker;
     uint8_t mLandingMarkerShown = 0;
+    RefPtr<ActivePlayerMarker> mActiveMarker;
     uint8_t mActiveMarkerShown = 0;
+    RefPtr<NiMaterialProperty> mStadiumTint;
+    RefPtr<NiVertexColorProperty> mStadiumVertexColour;
     int32_t mPlayMode = -1;
     uint8_t mFlyOutCalled = 0;
     float mBaseTimes[4] = {-1.0f, -1.0f, -1.0f, -1.0f};

@@ -146,10 +146,14 @@ nixSkyDome* SkyController::GetDome(int i) const { return i >= 0 && i < DOME_COUN
 SkyController::WeatherValues SkyController::ReadWeather() const {
     WeatherValues v;
     if (!mWeather) return v;
-    v.cloud = mWeather->GetCloud();
-    v.fog = mWeather->GetFog();
-    v.light = mWeather->GetLight();
-    v.wind = mWeather->GetWind();
+    // The model works its channels out from its second step on; until then a channel holds its
+    // unset mark (far below 0), which would paint a black sky and drive the lights negative, so it
+    // reads as the sky without weather.
+    auto read = [](float value, float unset) { return value >= 0.0f ? value : unset; };
+    v.cloud = read(mWeather->GetCloud(), v.cloud);
+    v.fog = read(mWeather->GetFog(), v.fog);
+    v.light = read(mWeather->GetLight(), v.light);
+    v.wind = read(mWeather->GetWind(), v.wind);
     return v;
 }
 

@@ -8,14 +8,19 @@
 #include <vector>
 
 #include "framework/nixRandom.h"
+#include "framework/nixSkyDome.h"
+#include "framework/nixWeather.h"
 #include "game/data/GameSettings.h"
 #include "game/data/SponsorSpotPlayer.h"
 #include "game/data/TeamDatabase.h"
 #include "game/data/TeamList.h"
+#include "game/field/GameServices.h"
 #include "game/field/PlayerCharacter.h"
 #include "game/field/TeamSquad.h"
+#include "game/field/qvtRevarazaScene.h"
 #include "game/match/play/PlayManager.h"
 #include "game/match/presentation/Announcer.h"
+#include "game/match/presentation/SkyController.h"
 #include "game/match/session/SavedGameFile.h"
 #include "platform/PlatformPath.h"
 #include "platform/PlatformSafeFile.h"
@@ -25,6 +30,11 @@ NI_IMPLEMENT_RTTI(GameSession, NiObject)
 float MatchClock = 0.0f;
 
 namespace {
+
+// A weather input in [0, 1) from the game-wide generator.
+float WeatherDraw() { return float(gRandom.Next() % 1000) * 0.001f; }
+
+float SkyLight(void* sky) { return static_cast<SkyController*>(sky)->GetLightLevel(); }
 
 int32_t PlayModeOf(uint32_t type) {
     switch (type) {
@@ -44,7 +54,7 @@ GameSession::GameSession() {
 GameSession::~GameSession() { Shutdown(); }
 
 bool GameSession::CreatePresentation(ProgressCallback progress, void* data) {
-    // The sky controller comes first once the sky is part of the game; the game plays without it.
+    if (!CreateSkyController()) return false;
     if (progress) progress(0.05f, data);
     mAnnouncer.reset(new (std::nothrow) Announcer);
     if (!mAnnouncer || !mAnnouncer->Init()) return false;
@@ -86,13 +96,65 @@ int32_t GameSession::BuildGame(uint32_t type, RefPtr<TeamRecord>* slots, int32_t
     } else {
         return -1;
     }
+    return BeginGame() ? 0 : -1;
+}
+
+bool GameSession::BeginGame() {
+    if (PlayManager* manager = mPlayManagers[0].get()) {
+        if (mSky) manager->SetLightSource(&SkyLight, mSky.get());
+        manager->SetAnnouncer(mAnnouncer.get());
+    }
     for (auto& manager : mPlayManagers)
         if (manager) {
             manager->SetListener(mListener);
             manager->Begin();
         }
-    // The camera director joins here once it is part of the game; the game plays without it.
-    return 0;
+    if (!mCameraDirector) {
+        mCameraDirector = new (std::nothrow) CameraDirector;
+        if (!mCameraDirector) return false;
+        mCameraDirector->SetSession(this);
+        mCameraDirector->SetGameWindow(mCameraWindow);
+        if (mCameraDirector->Init() != 0) return false;
+    }
+    return true;
+}
+
+bool GameSession::CreateSkyController() {
+    if (mSky) return true;
+    mSky.reset(new (std::nothrow) SkyController(true));
+    if (!mSky) return false;
+    if (qvtRevarazaScene* scene = gGameServices.scene) {
+        for (int i = 0; i < mSky->GetDomeCount(); ++i)
+            if (nixSkyDome* dome = mSky->GetDome(i)) {
+                scene->AttachToLayer1(dome);
+                dome->Update(0.0f);
+            }
+        if (NiFogProperty* fog = mSky->GetFogProperty()) scene->AttachProperty(fog);
+    }
+    const float cloud = WeatherDraw(), direction = WeatherDraw(), wind = WeatherDraw();
+    if (nixWeather* weather = mSky->GetWeather()) {
+        weather->SetAir(70.0f);
+        weather->SetCloudInput(cloud);
+        const int32_t level = weather->GetCloudLevel(weather->GetCloud());
+        if (level >= 4) weather->SetFog(WeatherDraw());
+        if (level == 5) weather->SetRain(WeatherDraw());
+        weather->SetDirection(direction);
+        weather->SetWind(wind);
+        weather->OnIdle(0.0, 0.0);
+    }
+    mSky->Update(0.0f);
+    return true;
+}
+
+void GameSession::ReleaseSkyController() {
+    if (!mSky) return;
+    if (qvtRevarazaScene* scene = gGameServices.scene) {
+        for (int i = 0; i < mSky->GetDomeCount(); ++i) {
+            if (NiFogProperty* fog = mSky->GetFogProperty()) scene->DetachProperty(fog);
+            if (nixSkyDome* dome = mSky->GetDome(i)) scene->DetachChild(dome);
+        }
+    }
+    mSky.reset();
 }
 
 int32_t GameSession::StartDerby(uint32_t type, RefPtr<TeamRecord>* teams, const int32_t* batters, int32_t k,
@@ -116,15 +178,18 @@ int32_t GameSession::BuildDerby(uint32_t type, RefPtr<TeamRecord>* teams, const 
     int32_t result = mPlayManagers[0]->SetupDerby(PlayModeOf(type), teams[0], teams[1], batters[0], batters[1], k, 0,
                                                   outsChoice, progress, data, 0.9f);
     if (result != 0) return result;
-    mPlayManagers[0]->SetListener(mListener);
-    mPlayManagers[0]->Begin();
-    return 0;
+    return BeginGame() ? 0 : -1;
 }
 
 void GameSession::SetListener(PlayListener* listener) {
     mListener = listener;
     for (auto& manager : mPlayManagers)
         if (manager) manager->SetListener(listener);
+}
+
+void GameSession::SetCameraWindow(CameraDirectorWindow* window) {
+    mCameraWindow = window;
+    if (mCameraDirector) mCameraDirector->SetGameWindow(window);
 }
 
 void GameSession::Update(float t, float dt) {
@@ -137,12 +202,15 @@ void GameSession::Update(float t, float dt) {
     }
     PlayManager* manager = mPlayManagers[0].get();
     if (!manager) return;
-    if (MatchState* match = manager->GetMatchState()) {
+    MatchState* match = manager->GetMatchState();
+    if (match) {
         // The match runs on the match clock, so a fixed-step game plays the same at any frame rate.
         match->mFrameDelta = dt;
         match->mTime = MatchClock;
     }
-    // The sky and the camera director are updated here, before the rules, once they join the game.
+    // The picture follows the step before it: the sky and the camera, then the rules.
+    if (mSky) mSky->Update(dt);
+    if (mCameraDirector) mCameraDirector->Update(t, dt, match);
     manager->Update(MatchClock, dt);
     if (mAnnouncer) mAnnouncer->Update(t, dt);
     if (mGameType == GAME_TOURNAMENT && manager->IsGameOver()) AdvanceTournament();
@@ -150,10 +218,14 @@ void GameSession::Update(float t, float dt) {
 
 void GameSession::Pause() {
     mPaused = true;
+    if (mSky) mSky->PauseClock();
     StopSponsorSpot();
 }
 
-void GameSession::Resume() { mPaused = false; }
+void GameSession::Resume() {
+    mPaused = false;
+    if (mSky) mSky->ResumeClock();
+}
 
 void GameSession::CommitGameStats() {
     if (mStatsCommitted) return;
@@ -222,8 +294,13 @@ void GameSession::ReleasePlayManagers() {
 
 void GameSession::Shutdown() {
     ReleasePlayManagers();
+    if (mCameraDirector) {
+        mCameraDirector->Shutdown();
+        mCameraDirector = nullptr;
+    }
     if (mAnnouncer) mAnnouncer->Clear();
     mAnnouncer.reset();
+    ReleaseSkyController();
     if (mSponsorSpots) mSponsorSpots->Stop();
     mSponsorSpots.reset();
 }
@@ -272,7 +349,7 @@ const char* GameSession::GetModeBitmap() const {
     return kSingle[std::clamp(mLevelOrRound, 0, 3)];
 }
 
-bool GameSession::IsSponsorSpotPlaying() const { return mSponsorSpots && mSponsorSpots->IsPlaying(); }
+bool GameSession::IsSponsorSpotPlaying() { return mSponsorSpots && mSponsorSpots->IsPlaying(); }
 
 void GameSession::PlaySponsorSpot() {
     if (mSponsorSpots) mSponsorSpots->PlayRandom();

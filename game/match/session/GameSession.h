@@ -1,8 +1,8 @@
 #pragma once
 // The game the player started: a single game, a tournament or a Home Run Derby. It owns what a
-// match needs besides the scene (the play managers, the announcer, the sponsor spots), holds the 32
-// team slots, advances the match once a frame for the game window, commits the players' statistics
-// once a game is over and writes the team file.
+// match needs besides the scene (the play managers, the camera director, the sky, the announcer, the
+// sponsor spots), holds the 32 team slots, advances the match once a frame for the game window,
+// commits the players' statistics once a game is over and writes the team file.
 
 #include <cstdint>
 #include <iosfwd>
@@ -11,6 +11,7 @@
 
 #include "game/data/TeamRecord.h"
 #include "game/match/session/BracketGame.h"
+#include "game/match/presentation/CameraDirector.h"
 #include "game/match/session/DerbyHighScores.h"
 #include "platform/NiObject.h"
 
@@ -18,6 +19,7 @@ class Announcer;
 struct SavedGameFile;
 class PlayListener;
 class PlayManager;
+class SkyController;
 class SponsorSpotPlayer;
 class TeamDatabase;
 class TeamList;
@@ -35,7 +37,7 @@ enum GameType : uint32_t {
 // The time the play manager runs on: written only by GameSession::Update, never moved back.
 extern float MatchClock;
 
-class GameSession : public NiObject {
+class GameSession : public NiObject, public CameraDirectorSession {
     NI_DECLARE_RTTI
 public:
     static constexpr int TEAM_SLOTS = 32;
@@ -72,6 +74,8 @@ public:
 
     // The play manager's banners and panels go to the listener (the game window).
     void SetListener(PlayListener* listener);
+    // The window the camera director asks whether the player statistics are up; null for none.
+    void SetCameraWindow(CameraDirectorWindow* window);
 
     // Adds the game's counters of both teams of the game on screen to their seasons in the team
     // list, once per game: a second call does nothing.
@@ -91,6 +95,8 @@ public:
 
     PlayManager* GetPlayManager() const { return mPlayManagers[0].get(); }
     Announcer* GetAnnouncer() const { return mAnnouncer.get(); }
+    CameraDirector* GetCameraDirector() const { return mCameraDirector; }
+    SkyController* GetSkyController() const { return mSky.get(); }
     // The side whose squad the computer plays lost while the other is a person's.
     bool HumanTeamLost() const;
     // The full name of the derby leader's batter; "" on equal runs.
@@ -134,8 +140,8 @@ public:
     // The picture over the scoreboard for this kind of game.
     const char* GetModeBitmap() const;
 
-    bool IsSponsorSpotPlaying() const;
-    void PlaySponsorSpot();
+    bool IsSponsorSpotPlaying() override;
+    void PlaySponsorSpot() override;
     void StopSponsorSpot();
 
     bool IsDerby() const { return mDerby != 0; }
@@ -217,10 +223,19 @@ private:
     // The bracket's records into and out of a saved game.
     void SaveBracket(SavedGameFile& file) const;
     void LoadBracket(const SavedGameFile& file);
-    // The parts both starts share: the announcer and the sponsor spots. False at the first failure.
+    // The parts both starts share: the sky, the announcer and the sponsor spots. False at the first
+    // failure.
     bool CreatePresentation(ProgressCallback progress, void* data);
+    // The sky in the game scene, its weather drawn from the game-wide generator.
+    bool CreateSkyController();
+    void ReleaseSkyController();
+    // The play manager of the game on screen hears the sky and the narrator; then every manager
+    // begins, and the camera director takes the game on screen. False when the director fails.
+    bool BeginGame();
 
     int32_t mTournamentPosition = -1;
+    RefPtr<CameraDirector> mCameraDirector;
+    std::unique_ptr<SkyController> mSky;
     std::unique_ptr<PlayManager> mPlayManagers[PLAY_MANAGERS];
     BracketGame mBracket[BRACKET_GAMES];
     RefPtr<TeamRecord> mTeamSlots[TEAM_SLOTS];
@@ -236,5 +251,6 @@ private:
     bool mPaused = false;
     bool mComputerOnly = false;
     PlayListener* mListener = nullptr;
+    CameraDirectorWindow* mCameraWindow = nullptr;
     TeamDatabase* mTeamDatabase = nullptr;
 };

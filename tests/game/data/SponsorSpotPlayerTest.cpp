@@ -63,8 +63,8 @@ TEST_F(SponsorSpotPlayerTest, RowsOutsideTheTablePlayNothing) {
 }
 
 TEST_F(SponsorSpotPlayerTest, StopSilencesAndPlayRandomSwitchesBackOn) {
-    gRandom.Seed(77);
-    nixRandom copy = gRandom;
+    mPlayer.GetRandom().Seed(77);
+    nixRandom copy = mPlayer.GetRandom();
     int row = copy.Next() % kSponsorSpotCount;
     mPlayer.PlayRandom();
     EXPECT_TRUE(mPlayer.IsPlaying());
@@ -77,6 +77,26 @@ TEST_F(SponsorSpotPlayerTest, StopSilencesAndPlayRandomSwitchesBackOn) {
     mPlayer.PlayRandom();
     EXPECT_TRUE(mPlayer.GetChannel()->IsEnabled());
     EXPECT_TRUE(mPlayer.IsPlaying());
+}
+
+// How often a spot is asked for hangs on the sound device's clock and the music volume, so the
+// spots leave the game-wide generator alone: a seeded game plays the same with the music off. The
+// player's own generator is seeded from the game-wide one when it loads, so a seeded game still
+// hears the same spots.
+TEST_F(SponsorSpotPlayerTest, SpotsLeaveTheGameWideGeneratorAlone) {
+    gRandom.Seed(31);
+    SponsorSpotPlayer first, second;
+    ASSERT_TRUE(first.Load());
+    const uint32_t after = gRandom.GetState();
+    nixRandom spots = first.GetRandom();
+    for (int music : {10, 0}) {
+        SetLevels(music, 10);
+        for (int i = 0; i < 8; ++i) first.PlayRandom();
+    }
+    EXPECT_EQ(gRandom.GetState(), after);
+    gRandom.Seed(31);
+    ASSERT_TRUE(second.Load());
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(second.GetRandom().Next(), spots.Next()) << i;
 }
 
 TEST(SponsorSpotPlayerUnloaded, IsSilentWithoutAChannel) {

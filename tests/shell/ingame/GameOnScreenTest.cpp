@@ -15,13 +15,19 @@
 
 #include "framework/nixKeyMapper.h"
 #include "framework/nixRandom.h"
+#include "framework/nixSkyDome.h"
+#include "framework/nixSlushCamera.h"
 #include "game/data/GameSettings.h"
 #include "game/data/TeamList.h"
 #include "game/field/AnimationLibrary.h"
 #include "game/field/MatchState.h"
 #include "game/field/PlayerCharacter.h"
 #include "game/field/TeamSquad.h"
+#include "game/field/qvtRevarazaScene.h"
 #include "game/match/play/PlayManager.h"
+#include "game/match/presentation/CameraDirector.h"
+#include "game/match/presentation/ClodTriangleCounter.h"
+#include "game/match/presentation/SkyController.h"
 #include "game/match/session/GameSession.h"
 #include "platform/PlatformMessages.h"
 #include "platform/PlatformSettings.h"
@@ -93,6 +99,10 @@ protected:
         gRandom.Seed(7);
         ASSERT_TRUE(app->StartGame(GAME_COMPUTER_COMPUTER, slots, 0, 0, nullptr, nullptr));
         ASSERT_TRUE(app->GetGame());
+        // The director's own generator follows the calendar; the camera steers which distant
+        // figures pause, so a seeded game needs it seeded too.
+        ASSERT_TRUE(Game()->GetCameraDirector());
+        Game()->GetCameraDirector()->GetRandom().Seed(7);
         app->ChangeScreen(SCREEN_GAME);
         ASSERT_EQ(app->GetCurrentScreenId(), SCREEN_GAME);
     }
@@ -174,6 +184,7 @@ protected:
     static bool Uniformed(Rgb p) {
         return !Grass(p) && std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}) > 100;
     }
+    static bool Dirt(Rgb p) { return p.r > p.b + 40 && p.r > p.g; }
 
     ScratchSettings scratch;
     std::unique_ptr<TestApp> app;
@@ -192,10 +203,15 @@ void GameOnScreen::SDL_KeyDown(int scancode, bool down) {
 }
 
 // A minute of match time plays without a stall; the picture shows the players with the
-// scoreboard, the radar and the due-up card over them.
+// scoreboard, the radar and the due-up card over them, under a sky of the weather's pictures. The
+// follow camera takes the pitch from its fixed view behind the plate and goes after a batted ball.
 TEST_F(GameOnScreen, AMinuteOfComputerPlayWithTheHeadUpDisplay) {
     StartComputerGame();
     ASSERT_TRUE(Match());
+    qvtRevarazaScene* scene = app->GetScene();
+    ASSERT_EQ(scene->GetActiveCameraIndex(), 1) << "the director drives the follow camera";
+    nixSlushCamera* camera = scene->GetFollowCamera();
+    ASSERT_TRUE(camera);
     Frame();
     auto entry = Screenshot("entry");
     // The scoreboard, shown for its first 8 seconds: the mode picture (dark blue) and the line
@@ -213,19 +229,115 @@ TEST_F(GameOnScreen, AMinuteOfComputerPlayWithTheHeadUpDisplay) {
     EXPECT_GT(Count(first, 0, 160, 460, 480, Uniformed), 200);
     EXPECT_GT(Count(first, 478, 140, 631, 277, White), 300);
     EXPECT_GT(Count(first, 461, 10, 630, 130, Grass), 3000);
+    // The pitch is seen from low behind the plate, the sky above the park: the domes' pictures
+    // shade from the horizon up, where a sky left to the background would be one flat colour.
+    EXPECT_LT((camera->GetTranslate() - CameraDirector::PRESET_POSITIONS[CameraDirector::PITCH_VIEW]).Length(), 0.01f);
+    ASSERT_TRUE(Game()->GetSkyController());
+    for (int i = 0; i < SkyController::DOME_COUNT; ++i)
+        EXPECT_EQ(Game()->GetSkyController()->GetDome(i)->GetParent(), scene->GetLayer(1)) << "dome " << i;
+    const NiColor background = app->GetRenderer()->GetBackgroundColor();
+    const Rgb flat = {int(background.r * 255.0f + 0.5f), int(background.g * 255.0f + 0.5f),
+                      int(background.b * 255.0f + 0.5f)};
+    const int skyLeft = 80, skyTop = 160, skyRight = 250, skyBottom = 240;
+    const int skyArea = (skyRight - skyLeft) * (skyBottom - skyTop);
+    EXPECT_LT(Count(first, skyLeft, skyTop, skyRight, skyBottom, [&](Rgb p) {
+                  return std::abs(p.r - flat.r) <= 2 && std::abs(p.g - flat.g) <= 2 && std::abs(p.b - flat.b) <= 2;
+              }), skyArea / 20);
+    std::vector<int> shades;
+    for (int y = skyTop; y < skyBottom; ++y)
+        for (int x = skyLeft; x < skyRight; ++x) {
+            const uint8_t* p = &first[(size_t(y) * 640 + x) * 3];
+            shades.push_back(p[0] << 16 | p[1] << 8 | p[2]);
+        }
+    std::sort(shades.begin(), shades.end());
+    EXPECT_GT(std::unique(shades.begin(), shades.end()) - shades.begin(), 100);
 
-    int frames = 0;
+    // Every frame of a batted ball's flight: the camera moves after it and keeps it ahead.
+    int frames = 0, flightFrames = 0, ballBehind = 0;
+    float flightPath = 0.0f;
+    Vec3 last = camera->GetWorldTranslate();
+    std::vector<uint8_t> flight;
     while (MatchClock - start < 60.0f) {
         Frame();
         ++frames;
         ASSERT_FALSE(Game()->GetPlayManager()->IsGameOver());
         ASSERT_EQ(app->GetCurrentScreenId(), SCREEN_GAME);
+        const Vec3 at = camera->GetWorldTranslate();
+        if (Match()->GetBallStatus() == BALL_IN_FLIGHT) {
+            ++flightFrames;
+            flightPath += (at - last).Length();
+            Vec3 ball;
+            Game()->GetPlayManager()->GetBallPosition(ball);
+            ballBehind += camera->GetWorldDirection().Dot(ball - at) <= 0.0f;
+            if (flightFrames == 40) flight = Screenshot("flight");
+        }
+        last = at;
     }
     auto mid = Screenshot("mid-play");
     // At the fixed step a minute of play is 1200 steps, whatever the frame time.
     EXPECT_LE(frames, 1200);
     EXPECT_GT(Count(mid, 0, 160, 460, 480, Uniformed), 200);
+    // Wherever the camera has gone with the play, the field fills the view below the panels.
+    EXPECT_GT(Count(mid, 0, 160, 460, 480, [](Rgb p) { return Grass(p) || Dirt(p); }), 460 * 320 / 2);
     EXPECT_GT(Count(mid, 461, 10, 630, 130, Grass), 3000);
+    ASSERT_GT(flightFrames, 20) << "no ball was batted in the minute";
+    EXPECT_GT(flightPath, 5.0f);
+    EXPECT_EQ(ballBehind, 0);
+    ASSERT_FALSE(flight.empty());
+    EXPECT_GT(Count(flight, 0, 160, 460, 480, [](Rgb p) { return Grass(p) || Dirt(p); }), 460 * 320 / 4);
+}
+
+// Every frame of the game ends with the triangle count of its level-of-detail meshes cleared.
+TEST_F(GameOnScreen, EachFrameEndsWithTheTriangleCountReset) {
+    ClodTriangleCounter::OnDraw(nullptr, nullptr, 0, 1234);
+    StartComputerGame();
+    for (int i = 0; i < 3; ++i) {
+        ClodTriangleCounter::OnDraw(nullptr, nullptr, 0, 99);
+        Frame();
+        EXPECT_EQ(ClodTriangleCounter::GetTrianglesDrawn(), 0u) << i;
+        EXPECT_EQ(ClodTriangleCounter::GetBudget(), ClodTriangleCounter::FRAME_BUDGET) << i;
+    }
+}
+
+// What a seeded game has done: every player's counters, the line score, the count and where the
+// camera stands.
+std::string BoxScore(PlayManager& manager, nixSlushCamera& camera) {
+    std::string out;
+    MatchState& match = *manager.GetMatchState();
+    for (int side = 0; side < 2; ++side) {
+        out += manager.GetTeamRecord(side)->GetName();
+        for (int i = 0; i < TeamRecord::kPlayerCount; ++i)
+            for (int c = 0; c < COUNTER_COUNT; ++c) out += " " + std::to_string(manager.GetTeamRecord(side)->GetPlayer(i)->mGameCounters[c]);
+        out += " |";
+        for (int n = 1; n <= match.GetInning(); ++n) out += " " + std::to_string(match.GetInningRuns(side, n));
+        out += "\n";
+    }
+    char line[160];
+    const Vec3 at = camera.GetWorldTranslate();
+    std::snprintf(line, sizeof line, "inning %d half %d outs %d balls %d strikes %d camera %.3f %.3f %.3f\n",
+                  match.GetInning(), match.GetHalf(), match.GetOuts(), match.GetBalls(), match.GetStrikes(), at.x, at.y,
+                  at.z);
+    return out + line;
+}
+
+// The same seeds play the same game with the camera, the sky and the spots running: a second
+// start in the same program gives the same box score and the same camera. (The sky's clock and the
+// spots follow real time; neither may reach the play.)
+TEST_F(GameOnScreen, ASeededGamePlaysTheSameTwice) {
+    std::string scores[2];
+    for (int run = 0; run < 2; ++run) {
+        // As a program started afresh: the frame time and the match clock from 0.
+        t = 0.0;
+        MatchClock = 0.0f;
+        StartComputerGame();
+        ASSERT_TRUE(Match());
+        while (MatchClock < 45.0f) Frame();
+        scores[run] = BoxScore(*Game()->GetPlayManager(), *app->GetScene()->GetFollowCamera());
+        app->EndCurrentGame();
+        app->ChangeScreen(SCREEN_MAIN_MENU);
+    }
+    std::printf("%s", scores[0].c_str());
+    EXPECT_EQ(scores[0], scores[1]);
 }
 
 // Escape opens the pause menu, and Resume goes back to the game with the count as it stood.
@@ -359,6 +471,8 @@ TEST_F(GameOnScreen, AOneBatterDerbyFromItsSetUpToItsTopTen) {
     const std::string firstTeam = setup->Choice(DerbySetupWindow::FIRST_TEAM)->SelectedText();
     gRandom.Seed(5);
     setup->OnActivate(DerbySetupWindow::PLAY);
+    ASSERT_TRUE(Game() && Game()->GetCameraDirector());
+    Game()->GetCameraDirector()->GetRandom().Seed(5);
     Frame();
     ASSERT_EQ(app->GetCurrentScreenId(), SCREEN_GAME);
     ASSERT_TRUE(Game() && Game()->IsDerby());

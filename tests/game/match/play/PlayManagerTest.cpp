@@ -13,6 +13,7 @@
 #include "game/field/OffenseRole.h"
 #include "game/field/PlayerCharacter.h"
 #include "game/field/TeamSquad.h"
+#include "game/match/play/FlatStadium.h"
 #include "game/match/play/PlayManager.h"
 #include "tests/support/ScratchSettings.h"
 #include "tests/support/SimDataFixture.h"
@@ -408,6 +409,109 @@ TEST(PlayManagerSetupTest, SetupFailingAtEachStepShutsDownClean) {
         manager.Shutdown();
         manager.Shutdown();
     }
+}
+
+// The ring at the feet of the fielder a person steers: made with the game, hidden until a fielder
+// is steered, then under him 0.03 m above the ground and turning with the frames; gone at the end.
+TEST_F(PlayManagerTest, TheActivePlayersRingFollowsTheSteeredFielder) {
+    ActivePlayerMarker* ring = manager.GetActiveMarker();
+    ASSERT_TRUE(ring);
+    ASSERT_TRUE(ring->GetModel());
+    EXPECT_TRUE(ring->GetAppCulled());
+    EXPECT_FALSE(manager.IsActiveMarkerShown());
+
+    // Asked for before any fielder is steered: it stays hidden.
+    match->mActiveFielder = nullptr;
+    manager.SetActivePlayer(true);
+    EXPECT_TRUE(ring->GetAppCulled());
+
+    PlayerCharacter* fielder = fielding->GetCharacter(SHORTSTOP);
+    fielder->SetTranslate(Vec3(-6.0f, 0.4f, 20.0f));
+    fielder->Update(0.0f);
+    match->mActiveFielder = fielder;
+    manager.SetActivePlayer(true);
+    EXPECT_FALSE(ring->GetAppCulled());
+    EXPECT_TRUE(manager.IsActiveMarkerShown());
+    const Vec3 at = ring->GetTranslate();
+    EXPECT_FLOAT_EQ(at.x, -6.0f);
+    EXPECT_FLOAT_EQ(at.y, ActivePlayerMarker::HEIGHT);
+    EXPECT_FLOAT_EQ(at.z, 20.0f);
+    const float angle = ring->GetAngle();
+    manager.Update(time, STEP);
+    EXPECT_NEAR(ring->GetAngle(), angle + ActivePlayerMarker::DEGREES_PER_SECOND * STEP, 1e-3f);
+
+    manager.SetActivePlayer(false);
+    EXPECT_TRUE(ring->GetAppCulled());
+    const float still = ring->GetAngle();
+    manager.Update(time + STEP, STEP);
+    EXPECT_FLOAT_EQ(ring->GetAngle(), still);
+    manager.Shutdown();
+    EXPECT_EQ(manager.GetActiveMarker(), nullptr);
+}
+
+// A field with surroundings whose colour follows the sky, and a record of its light banks.
+class LitStadium : public FlatStadium {
+public:
+    NiAVObject* GetEnvironment() const override { return environment; }
+    void SetLights(bool on) override { lights.push_back(on); }
+    static inline RefPtr<NiNode> environment;
+    static inline std::vector<bool> lights;
+};
+
+float sLight = 1.0f;
+
+// The park's tint follows the sky's light once it has moved by more than 0.05, from 0.3 in the dark
+// to 1 at noon, and its lights come on below 0.3.
+TEST(PlayManagerLightTest, TheParkFollowsTheSkyLight) {
+    ScratchSettings scratch;
+    ASSERT_EQ(SimData::Get().Error(), "");
+    Simulator simulator;
+    std::string error;
+    ASSERT_TRUE(simulator.Open(SimData::Get().Folder(), error)) << error;
+    LitStadium::environment = new NiNode;
+    LitStadium::lights.clear();
+    PlayManager::SetStadiumMaker([]() -> PlayStadium* { return new LitStadium; });
+    PlayManager manager;
+    ASSERT_EQ(manager.Setup(PlayManager::PLAY_COMPUTER_COMPUTER, simulator.LeagueTeam(0, 0), simulator.LeagueTeam(0, 1), 0, 0),
+              0);
+    PlayManager::SetStadiumMaker(nullptr);
+    NiMaterialProperty* tint = manager.GetStadiumTint();
+    ASSERT_TRUE(tint);
+    EXPECT_EQ(LitStadium::environment->GetProperty(NiProperty::MATERIAL), tint);
+    auto* colours = static_cast<NiVertexColorProperty*>(LitStadium::environment->GetProperty(NiProperty::VERTEX_COLOR));
+    ASSERT_TRUE(colours);
+    EXPECT_EQ(colours->mode, 2);
+    EXPECT_FLOAT_EQ(tint->diffuse.r, 1.0f);
+    manager.SetLightSource([](void*) { return sLight; }, nullptr);
+
+    struct Case {
+        float light, tint;
+        size_t switches;  // light-bank calls so far
+        bool on;
+    } cases[] = {
+        {1.0f, 1.0f, 0, false},      // where it started
+        {0.96f, 1.0f, 0, false},     // within 0.05: left alone
+        {0.9f, 0.93f, 1, false},
+        {0.86f, 0.93f, 1, false},    // 0.04 from the last change
+        {0.2f, 0.44f, 2, true},      // dusk: the lights come on
+        {0.3f, 0.51f, 3, false},
+        {0.0f, 0.3f, 4, true},
+    };
+    for (const Case& c : cases) {
+        sLight = c.light;
+        manager.UpdateStadiumLight();
+        EXPECT_NEAR(tint->ambient.g, c.tint, 1e-4f) << c.light;
+        EXPECT_NEAR(tint->diffuse.b, c.tint, 1e-4f) << c.light;
+        ASSERT_EQ(LitStadium::lights.size(), c.switches) << c.light;
+        if (c.switches) {
+            EXPECT_EQ(LitStadium::lights.back(), c.on) << c.light;
+        }
+    }
+    // The game's end leaves the surroundings as it found them.
+    manager.Shutdown();
+    EXPECT_EQ(LitStadium::environment->GetProperty(NiProperty::MATERIAL), nullptr);
+    EXPECT_EQ(LitStadium::environment->GetProperty(NiProperty::VERTEX_COLOR), nullptr);
+    LitStadium::environment = nullptr;
 }
 
 }  // namespace

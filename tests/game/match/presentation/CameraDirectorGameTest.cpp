@@ -124,7 +124,7 @@ protected:
     }
 
     ScratchSettings settings;
-    ScratchDataSet data{"players", "ball"};
+    ScratchDataSet data{"players", "ball", "marker"};
     RefPtr<NiHeadlessRenderer> renderer;
     RefPtr<qvtRevarazaScene> scene;
 };

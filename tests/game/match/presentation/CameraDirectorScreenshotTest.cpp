@@ -90,7 +90,7 @@ protected:
     void SetUp() override {
         if (!win.Renderer()) GTEST_SKIP() << win.Why();
         SoundDeviceTest::SetUp();
-        data = std::make_unique<ScratchDataSet>(std::initializer_list<const char*>{"players", "ball", "stadium"});
+        data = std::make_unique<ScratchDataSet>(std::initializer_list<const char*>{"players", "ball", "stadium", "marker"});
         ASSERT_TRUE(data->Ok()) << data->Error();
         win.Renderer()->SetBackgroundColor({0.35f, 0.55f, 0.85f});
         scene = new qvtRevarazaScene;

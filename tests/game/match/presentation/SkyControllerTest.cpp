@@ -264,6 +264,23 @@ TEST(SkyWithoutWeather, TheLightLevelIsFullAndAStepDoesNothing) {
     EXPECT_EQ(sky.GetDomeBitmap(0), SkyController::NO_BITMAP);
 }
 
+// The game's start steps the weather once, which sets it up but works out no channel yet: the sky
+// reads full daylight then rather than the model's unset marks, so the first frames are not black.
+TEST(SkyWithRealWeather, ChannelsNotYetWorkedOutReadAsASkyWithoutWeather) {
+    SkyController sky(false);
+    nixDayClock* clock = sky.GetClock();
+    clock->AddMinutes(-int32_t(clock->GetOffset() / 60.0) + 23 * 60);
+    sky.GetWeather()->OnIdle(0.0, 0.0);
+    ASSERT_LT(sky.GetWeather()->GetLight(), 0.0f);
+    EXPECT_FLOAT_EQ(sky.GetLightLevel(), 1.0f);
+    sky.UpdateSunlight();
+    EXPECT_FLOAT_EQ(sky.GetSunScale(), 1.0f);
+    // Once worked out, the model's own value holds: 23:00 is dark.
+    sky.GetWeather()->OnIdle(0.0, 0.0);
+    EXPECT_GE(sky.GetLightLevel(), 0.0f);
+    EXPECT_LT(sky.GetLightLevel(), 0.3f);
+}
+
 TEST(SkyWithRealWeather, TheLightFollowsTheClocksHour) {
     SkyController sky(false);
     nixDayClock* clock = sky.GetClock();

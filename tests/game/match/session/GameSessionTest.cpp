@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,9 +15,18 @@
 #include "game/data/TeamList.h"
 #include "game/field/MatchState.h"
 #include "game/field/TeamSquad.h"
+#include "framework/nixSkyDome.h"
+#include "framework/nixSlushCamera.h"
+#include "framework/nixWeather.h"
+#include "game/field/GameServices.h"
+#include "game/field/qvtRevarazaScene.h"
 #include "game/match/play/PlayManager.h"
 #include "game/match/presentation/Announcer.h"
+#include "game/match/presentation/CameraDirector.h"
+#include "game/match/presentation/SkyController.h"
 #include "game/match/session/GameSession.h"
+#include "platform/NiA3dSoundSystem.h"
+#include "platform/NiHeadlessRenderer.h"
 #include "tests/support/MatchDataFixture.h"
 
 namespace fs = std::filesystem;
@@ -259,6 +269,101 @@ TEST_F(GameSessionTest, HumanTeamLostOnlyAgainstTheComputer) {
         EXPECT_EQ(session->HumanTeamLost(), c.lost);
         session->Shutdown();
     }
+}
+
+// The session over the game scene (the headless renderer, OpenAL Soft's null device).
+class GameSessionSceneTest : public GameSessionTest {
+protected:
+    void SetUp() override {
+        GameSessionTest::SetUp();
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        ASSERT_TRUE(NiA3dSoundSystem::GetSoundSystem()->Startup());
+        scene = new qvtRevarazaScene;
+        scene->SetDisplay(new NiHeadlessRenderer);
+        gGameServices.textureFilterMode = 1;
+        ASSERT_TRUE(scene->Init());
+        gGameServices.scene = scene;
+    }
+    void TearDown() override {
+        gGameServices.scene = nullptr;
+        if (scene) scene->Shutdown();
+        scene = nullptr;
+        gGameServices.textureFilterMode = 2;
+        NiA3dSoundSystem::GetSoundSystem()->Shutdown();
+        GameSessionTest::TearDown();
+    }
+    // What hangs in the scene: each layer's children and the root's properties.
+    std::vector<size_t> SceneCounts() const {
+        return {scene->GetLayer(0)->GetChildCount(), scene->GetLayer(1)->GetChildCount(),
+                scene->GetLayer(2)->GetChildCount(), scene->GetProperties().size()};
+    }
+
+    RefPtr<qvtRevarazaScene> scene;
+};
+
+// A start hangs the sky's domes in the sky layer, its fog on the scene, the markers over the field
+// and hands the follow camera to the director; the end takes all of it out again, so game after
+// game the scene holds what it held before the first.
+TEST_F(GameSessionSceneTest, AGameLeavesTheSceneAsItFoundIt) {
+    const std::vector<size_t> before = SceneCounts();
+    for (int game = 0; game < 2; ++game) {
+        SCOPED_TRACE(game);
+        RefPtr<GameSession> session = Start(GAME_COMPUTER_COMPUTER);
+        SkyController* sky = session->GetSkyController();
+        ASSERT_TRUE(sky);
+        for (int i = 0; i < sky->GetDomeCount(); ++i) EXPECT_EQ(sky->GetDome(i)->GetParent(), scene->GetLayer(1));
+        EXPECT_EQ(scene->GetProperty(NiProperty::FOG), sky->GetFogProperty());
+        ASSERT_TRUE(session->GetCameraDirector());
+        EXPECT_EQ(scene->GetActiveCameraIndex(), 1);
+        PlayManager* manager = session->GetPlayManager();
+        EXPECT_EQ(manager->GetActiveMarker()->GetParent(), scene->GetLayer(2));
+        EXPECT_EQ(manager->GetLandingMarker()->GetParent(), scene->GetLayer(2));
+        session->Shutdown();
+        EXPECT_FALSE(session->GetSkyController());
+        EXPECT_FALSE(session->GetCameraDirector());
+        EXPECT_EQ(scene->GetProperty(NiProperty::FOG), nullptr);
+        EXPECT_EQ(SceneCounts(), before);
+    }
+}
+
+// A fixed-step game to its end with the sky and the camera: every frame the camera stands finite,
+// above the ground and within the park, and it goes with the play; the sky's clock stands still
+// while the game is paused.
+TEST_F(GameSessionSceneTest, AGameWithTheSkyAndTheCameraStaysInThePark) {
+    SetSetting("PinValue", "1");
+    gRandom.Seed(20261219);
+    RefPtr<GameSession> session = Start(GAME_COMPUTER_COMPUTER);
+    session->GetCameraDirector()->GetRandom().Seed(3);
+    SkyController* sky = session->GetSkyController();
+    session->Pause();
+    EXPECT_EQ(sky->GetClock()->GetFlags(), nixDayClock::STOPPED);
+    session->Resume();
+    EXPECT_EQ(sky->GetClock()->GetFlags(), nixDayClock::RUNNING);
+    nixSlushCamera* camera = scene->GetFollowCamera();
+    SetLastHalf(*session->GetPlayManager()->GetMatchState());
+    float t = 0.0f, travelled = 0.0f;
+    int frames = 0, bad = 0;
+    Vec3 last = camera->GetWorldTranslate();
+    std::string firstBad;
+    while (!session->GetPlayManager()->IsGameOver() && frames < 600 * 20) {
+        t += 1.0f / 60.0f;
+        session->Update(t, 1.0f / 60.0f);
+        ++frames;
+        const Vec3 p = camera->GetWorldTranslate();
+        const float light = sky->GetLightLevel();
+        const bool finite = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+        if (!finite || p.y < 0.1f || std::hypot(p.x, p.z) > 100.0f || !(light >= 0.0f && light <= 1.0f)) {
+            if (bad++ == 0) firstBad = "frame " + std::to_string(frames) + ": camera (" + std::to_string(p.x) + ", " +
+                                       std::to_string(p.y) + ", " + std::to_string(p.z) + "), light " +
+                                       std::to_string(light);
+        }
+        if (finite) travelled += (p - last).Length();
+        last = p;
+    }
+    ASSERT_TRUE(session->GetPlayManager()->IsGameOver()) << "after " << frames << " frames";
+    EXPECT_EQ(bad, 0) << firstBad;
+    EXPECT_GT(travelled, 20.0f);
+    session->Shutdown();
 }
 
 }  // namespace

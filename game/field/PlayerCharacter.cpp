@@ -98,6 +98,7 @@ bool PlayerCharacter::CollectAnimationNodes(NiAVObject* modelRoot) {
 }
 
 int32_t PlayerCharacter::Create(RefPtr<PlayerRecord> record, int32_t position, uint32_t uniform, int32_t level) {
+    FlushPose();
     mRecord = record;
     mUniform = uniform;
     mPositionIndex = position;
@@ -146,6 +147,7 @@ int32_t PlayerCharacter::Create(RefPtr<PlayerRecord> record, int32_t position, u
 }
 
 int32_t PlayerCharacter::CreatePreview(RefPtr<PlayerRecord> record, int32_t position, uint32_t uniform) {
+    FlushPose();
     mRecord = record;
     mUniform = uniform;
     mPositionIndex = position;
@@ -171,6 +173,7 @@ int32_t PlayerCharacter::CreatePreview(RefPtr<PlayerRecord> record, int32_t posi
 }
 
 void PlayerCharacter::ReloadModel(uint32_t ignored) {
+    FlushPose();
     (void)ignored;
     if (mBatterModel) {
         DetachChild(mBatterModel);
@@ -198,6 +201,7 @@ void PlayerCharacter::ReloadModel(uint32_t ignored) {
 }
 
 void PlayerCharacter::ReleaseModels() {
+    FlushPose();
     mCurrentRole = nullptr;
     mOffenseRole = nullptr;
     mFieldingRole = nullptr;
@@ -310,6 +314,7 @@ void PlayerCharacter::PrepareToBat(float arg) {
 }
 
 void PlayerCharacter::Hide() {
+    FlushPose();
     SetAppCulled(true);
     if (mFielderModel) mFielderModel->SetAppCulled(true);
     if (mBatterModel) mBatterModel->SetAppCulled(true);
@@ -320,6 +325,7 @@ void PlayerCharacter::Hide() {
 }
 
 void PlayerCharacter::ShowBatterModel(uint8_t flag) {
+    FlushPose();
     if (mBatterModel) mBatterModel->SetAppCulled(!flag);
     if (mFielderModel) mFielderModel->SetAppCulled(flag != 0);
     SetAppCulled(false);
@@ -329,9 +335,29 @@ void PlayerCharacter::ShowBatterModel(uint8_t flag) {
 void PlayerCharacter::Update(float time) {
     UpdateLocal(time);
     UpdateWorldTransform();
+    if (GetPoseOnDemand()) {
+        // A later refresh replaces a waiting one whole: nothing below changed between them.
+        mModelsStale = true;
+        mStaleTime = time;
+        return;
+    }
+    UpdateModels(time);
+}
+
+void PlayerCharacter::UpdateModels(float time) {
     for (auto& child : mChildren)
         if (!(child->GetAppCulled() && (child == mBatterModel || child == mFielderModel))) child->Update(time);
     UpdateWorldBound();
+}
+
+void PlayerCharacter::FlushPose() const {
+    if (!mModelsStale && !IsPosePending()) return;
+    auto* self = const_cast<PlayerCharacter*>(this);
+    self->PosePendingNow();
+    if (mModelsStale) {
+        mModelsStale = false;
+        self->UpdateModels(mStaleTime);
+    }
 }
 
 void PlayerCharacter::ShowBat(uint8_t hidden) {
@@ -389,6 +415,7 @@ void PlayerCharacter::PlayBatterIdle() {
 // ---- sequencer hooks
 
 bool PlayerCharacter::OnGestureStart(int32_t animationId, int32_t previousId) {
+    FlushPose();  // the new keys must not reach a pose of the clip before
     mCurrentAnimation = animationId;
     if (nixKeyGesture* gesture = GetKeyGesture(animationId)) gesture->Apply();
     if (mCurrentRole) mCurrentRole->OnGesture(animationId, previousId);
@@ -404,7 +431,7 @@ void PlayerCharacter::OnGestureUpdate(float t, float dt, float start, float time
         if (camera) paused = Length2(GetTranslate() - camera->GetWorldTranslate()) > kFarFromCamera2;
     }
     SetPaused(paused ? 1 : 0);
-    if (IdleUpdate(time, dt)) {
+    if (GetPoseOnDemand() ? DeferIdleUpdate(time) : IdleUpdate(time, dt)) {
         Refresh(this);
         mRefreshed = true;
     }
@@ -483,6 +510,7 @@ void PlayerCharacter::OnDirectionReleased(float t, float dt, MatchState* match) 
 // ---- side, ball and field
 
 void PlayerCharacter::SetBatting(uint8_t batting, MatchState* match) {
+    FlushPose();
     qvtRevarazaScene* scene = gGameServices.scene;
     if (scene) {
         RefPtr<PlayerCharacter> keep = this;  // the layer may hold the last count

@@ -314,7 +314,7 @@ void PlayerCharacter::PrepareToBat(float arg) {
 }
 
 void PlayerCharacter::Hide() {
-    FlushPose();
+    if ((mBatterModel && !mBatterModel->GetAppCulled()) || (mFielderModel && !mFielderModel->GetAppCulled())) FlushPose();
     SetAppCulled(true);
     if (mFielderModel) mFielderModel->SetAppCulled(true);
     if (mBatterModel) mBatterModel->SetAppCulled(true);
@@ -325,7 +325,9 @@ void PlayerCharacter::Hide() {
 }
 
 void PlayerCharacter::ShowBatterModel(uint8_t flag) {
-    FlushPose();
+    // The models' culling picks what a refresh reaches: a waiting one is taken under the old choice.
+    if ((mBatterModel && mBatterModel->GetAppCulled() != !flag) || (mFielderModel && mFielderModel->GetAppCulled() != (flag != 0)))
+        FlushPose();
     if (mBatterModel) mBatterModel->SetAppCulled(!flag);
     if (mFielderModel) mFielderModel->SetAppCulled(flag != 0);
     SetAppCulled(false);
@@ -415,9 +417,14 @@ void PlayerCharacter::PlayBatterIdle() {
 // ---- sequencer hooks
 
 bool PlayerCharacter::OnGestureStart(int32_t animationId, int32_t previousId) {
-    FlushPose();  // the new keys must not reach a pose of the clip before
     mCurrentAnimation = animationId;
-    if (nixKeyGesture* gesture = GetKeyGesture(animationId)) gesture->Apply();
+    // Most clips start again over the keys already in place; only a real change of keys has to take
+    // the waiting pose first, so that the new keys never reach a pose of the clip before.
+    if (nixKeyGesture* gesture = GetKeyGesture(animationId))
+        if (!GetPoseOnDemand() || !gesture->IsApplied()) {
+            FlushPose();
+            gesture->Apply();
+        }
     if (mCurrentRole) mCurrentRole->OnGesture(animationId, previousId);
     SetForceUpdate();
     return true;

@@ -446,6 +446,56 @@ void PlayerCharacter::OnGestureUpdate(float t, float dt, float start, float time
 
 // ---- positions
 
+Vec3 PlayerCharacter::WorldOf(const NiNode* node) const {
+    if (!node) return Vec3::ZERO;
+    Vec3 out;
+    if (mModelsStale && WorldOfWaiting(node, out)) return out;
+    FlushPose();
+    return node->GetWorldTranslate();
+}
+
+bool PlayerCharacter::WorldOfWaiting(const NiNode* node, Vec3& out) const {
+    // The play reads a hand or a foot most frames; posing and refreshing the whole figure for it
+    // would cost a dozen times the few nodes between the figure and that one.
+    constexpr int kDeepest = 32;
+    NiAVObject* branch[kDeepest];
+    int depth = 0;
+    for (NiAVObject* o = const_cast<NiNode*>(node); o != this; o = o->GetParent()) {
+        if (!o || depth == kDeepest) return false;
+        branch[depth++] = o;
+    }
+    if (depth == 0) return false;
+    const NiAVObject* model = branch[depth - 1];
+    if (model->GetAppCulled() && (model == mBatterModel || model == mFielderModel)) {
+        out = node->GetWorldTranslate();  // the refresh leaves a hidden model alone
+        return true;
+    }
+    const bool posing = IsPosePending();
+    const std::vector<Ni3dsAnimation*>& posed = GetAnimationList();
+    Ni3dsAnimation* animations[kDeepest] = {};
+    for (int i = 0; i < depth; ++i) {
+        auto* animated = NiDynamicCast<Ni3dsAnimationNode>(branch[i]);
+        if (!animated) continue;
+        Ni3dsAnimation& a = animated->GetAnimation();
+        // A node on the engine clock poses itself in the refresh, one that refreshes its own subtree
+        // in the pose: both are the whole refresh's to do.
+        if (a.timingMode == Ni3dsAnimation::ENGINE_CLOCK && !a.timingFlag) return false;
+        if (posing && std::find(posed.begin(), posed.end(), &a) != posed.end()) {
+            if (a.updateFlag) return false;
+            animations[i] = &a;
+        }
+    }
+    // The pose of these few nodes now is the one the waiting pose gives them later: the same keys
+    // at the same time.
+    NiTransform world = GetWorldTransform();
+    for (int i = depth; i-- > 0;) {
+        if (animations[i]) animations[i]->Update(GetPendingTime());
+        world = world * branch[i]->GetLocalTransform();
+    }
+    out = world.translate;
+    return true;
+}
+
 void PlayerCharacter::GetBallHandPosition(Vec3& out) const {
     out = (mCurrentRole && mCurrentRole->mCatching) ? WorldOf(mGloveHand) : WorldOf(mThrowHand);
 }

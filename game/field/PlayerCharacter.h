@@ -251,10 +251,10 @@ public:
     static std::string ModelPath(bool male, uint32_t build, bool batter);
 
 private:
-    Vec3 WorldOf(const NiNode* node) const {
-        FlushPose();
-        return node ? node->GetWorldTranslate() : Vec3::ZERO;
-    }
+    Vec3 WorldOf(const NiNode* node) const;
+    // Where a node stands once the waiting pose and refresh are taken, worked out along its own
+    // branch alone; false when the branch holds a node only the whole refresh can answer for.
+    bool WorldOfWaiting(const NiNode* node, Vec3& out) const;
     // A model of the file loaded and hung under the figure; null when it cannot be made.
     RefPtr<nix3DMaxModel> LoadModel(const std::string& path, bool clone);
     void BindKeyGesture(int32_t id, NiAVObject* model);

@@ -31,6 +31,7 @@ public:
     // Evaluates the pose noted last, if any.
     void PosePendingNow();
     bool IsPosePending() const { return mPosePending; }
+    float GetPendingTime() const { return mPendingTime; }
 
     // For every figure made from now on and those in play: poses wait until they are needed.
     static void SetPoseOnDemand(bool on) { sPoseOnDemand = on; }

@@ -67,9 +67,7 @@ void nixKeyNode::CopyFromNode(Ni3dsAnimationNode* node) {
 
 void nixKeyNode::ApplyToNode(Ni3dsAnimationNode* node) const {
     if (!node) return;
-    node->SetRotationKeys(mRotKeys, mRotCount);
-    node->SetPositionKeys(mPosKeys, mPosCount);
-    node->SetVisibilityKeys(mVisKeys, mVisCount);
+    node->GetAnimation().SetKeys(mRotKeys, mRotCount, mPosKeys, mPosCount, mVisKeys, mVisCount);
     if (mName == kSceneRoot) return;
     if (mPosCount == 0) node->SetTranslate(mRestTranslate);
     if (mRotCount == 0) node->SetRotate(mRestRotate);

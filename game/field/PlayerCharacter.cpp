@@ -99,6 +99,7 @@ bool PlayerCharacter::CollectAnimationNodes(NiAVObject* modelRoot) {
 
 int32_t PlayerCharacter::Create(RefPtr<PlayerRecord> record, int32_t position, uint32_t uniform, int32_t level) {
     FlushPose();
+    mBranches.clear();
     mRecord = record;
     mUniform = uniform;
     mPositionIndex = position;
@@ -148,6 +149,7 @@ int32_t PlayerCharacter::Create(RefPtr<PlayerRecord> record, int32_t position, u
 
 int32_t PlayerCharacter::CreatePreview(RefPtr<PlayerRecord> record, int32_t position, uint32_t uniform) {
     FlushPose();
+    mBranches.clear();
     mRecord = record;
     mUniform = uniform;
     mPositionIndex = position;
@@ -174,6 +176,7 @@ int32_t PlayerCharacter::CreatePreview(RefPtr<PlayerRecord> record, int32_t posi
 
 void PlayerCharacter::ReloadModel(uint32_t ignored) {
     FlushPose();
+    mBranches.clear();
     (void)ignored;
     if (mBatterModel) {
         DetachChild(mBatterModel);
@@ -202,6 +205,7 @@ void PlayerCharacter::ReloadModel(uint32_t ignored) {
 
 void PlayerCharacter::ReleaseModels() {
     FlushPose();
+    mBranches.clear();
     mCurrentRole = nullptr;
     mOffenseRole = nullptr;
     mFieldingRole = nullptr;
@@ -454,43 +458,52 @@ Vec3 PlayerCharacter::WorldOf(const NiNode* node) const {
     return node->GetWorldTranslate();
 }
 
+const PlayerCharacter::Branch* PlayerCharacter::FindBranch(const NiNode* node) const {
+    const std::vector<Ni3dsAnimation*>& posed = GetAnimationList();
+    for (const Branch& b : mBranches)
+        if (b.target == node) return b.listSize == posed.size() ? &b : nullptr;
+    Branch b;
+    b.target = node;
+    b.listSize = posed.size();
+    for (NiAVObject* o = const_cast<NiNode*>(node); o != this; o = o->GetParent()) {
+        if (!o) return nullptr;  // not in this figure
+        auto* animated = NiDynamicCast<Ni3dsAnimationNode>(o);
+        Ni3dsAnimation* a = animated ? &animated->GetAnimation() : nullptr;
+        b.nodes.push_back(o);
+        b.animations.push_back(a);
+        b.posed.push_back(a && std::find(posed.begin(), posed.end(), a) != posed.end());
+    }
+    if (b.nodes.empty()) return nullptr;
+    mBranches.push_back(std::move(b));
+    return &mBranches.back();
+}
+
 bool PlayerCharacter::WorldOfWaiting(const NiNode* node, Vec3& out) const {
     // The play reads a hand or a foot most frames; posing and refreshing the whole figure for it
-    // would cost a dozen times the few nodes between the figure and that one.
-    constexpr int kDeepest = 32;
-    NiAVObject* branch[kDeepest];
-    int depth = 0;
-    for (NiAVObject* o = const_cast<NiNode*>(node); o != this; o = o->GetParent()) {
-        if (!o || depth == kDeepest) return false;
-        branch[depth++] = o;
-    }
-    if (depth == 0) return false;
-    const NiAVObject* model = branch[depth - 1];
+    // would cost many times the few nodes between the figure and that one.
+    const Branch* branch = FindBranch(node);
+    if (!branch) return false;
+    const size_t depth = branch->nodes.size();
+    const NiAVObject* model = branch->nodes[depth - 1];
     if (model->GetAppCulled() && (model == mBatterModel || model == mFielderModel)) {
         out = node->GetWorldTranslate();  // the refresh leaves a hidden model alone
         return true;
     }
     const bool posing = IsPosePending();
-    const std::vector<Ni3dsAnimation*>& posed = GetAnimationList();
-    Ni3dsAnimation* animations[kDeepest] = {};
-    for (int i = 0; i < depth; ++i) {
-        auto* animated = NiDynamicCast<Ni3dsAnimationNode>(branch[i]);
-        if (!animated) continue;
-        Ni3dsAnimation& a = animated->GetAnimation();
+    for (size_t i = 0; i < depth; ++i) {
+        const Ni3dsAnimation* a = branch->animations[i];
+        if (!a) continue;
         // A node on the engine clock poses itself in the refresh, one that refreshes its own subtree
         // in the pose: both are the whole refresh's to do.
-        if (a.timingMode == Ni3dsAnimation::ENGINE_CLOCK && !a.timingFlag) return false;
-        if (posing && std::find(posed.begin(), posed.end(), &a) != posed.end()) {
-            if (a.updateFlag) return false;
-            animations[i] = &a;
-        }
+        if (a->timingMode == Ni3dsAnimation::ENGINE_CLOCK && !a->timingFlag) return false;
+        if (posing && branch->posed[i] && a->updateFlag) return false;
     }
     // The pose of these few nodes now is the one the waiting pose gives them later: the same keys
     // at the same time.
     NiTransform world = GetWorldTransform();
-    for (int i = depth; i-- > 0;) {
-        if (animations[i]) animations[i]->Update(GetPendingTime());
-        world = world * branch[i]->GetLocalTransform();
+    for (size_t i = depth; i-- > 0;) {
+        if (posing && branch->posed[i]) branch->animations[i]->Update(GetPendingTime());
+        world = world * branch->nodes[i]->GetLocalTransform();
     }
     out = world.translate;
     return true;

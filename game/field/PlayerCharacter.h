@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "framework/nix3DMaxModel.h"
 #include "framework/nixKeyGesture.h"
@@ -255,6 +256,16 @@ private:
     // Where a node stands once the waiting pose and refresh are taken, worked out along its own
     // branch alone; false when the branch holds a node only the whole refresh can answer for.
     bool WorldOfWaiting(const NiNode* node, Vec3& out) const;
+    // The nodes from a read node up to the figure, nearest first, with their animation parts and
+    // whether the figure's pose reaches them; kept until the models change.
+    struct Branch {
+        const NiNode* target = nullptr;
+        size_t listSize = 0;  // of the pose's list when the branch was taken
+        std::vector<NiAVObject*> nodes;
+        std::vector<Ni3dsAnimation*> animations;
+        std::vector<bool> posed;
+    };
+    const Branch* FindBranch(const NiNode* node) const;
     // A model of the file loaded and hung under the figure; null when it cannot be made.
     RefPtr<nix3DMaxModel> LoadModel(const std::string& path, bool clone);
     void BindKeyGesture(int32_t id, NiAVObject* model);
@@ -312,6 +323,7 @@ private:
     bool mRefreshed = false;  // the pose of this frame has refreshed the tree already
     mutable bool mModelsStale = false;  // pose on demand: the models wait for a refresh at mStaleTime
     mutable float mStaleTime = 0.0f;
+    mutable std::vector<Branch> mBranches;
 
     static inline CameraSource sCameraSource = nullptr;
 };

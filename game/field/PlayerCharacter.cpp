@@ -347,6 +347,7 @@ void PlayerCharacter::Update(float time) {
         mStaleTime = time;
         return;
     }
+    FlushPose();  // whatever waits from before posing on demand was turned off
     UpdateModels(time);
 }
 
@@ -442,6 +443,7 @@ void PlayerCharacter::OnGestureUpdate(float t, float dt, float start, float time
         if (camera) paused = Length2(GetTranslate() - camera->GetWorldTranslate()) > kFarFromCamera2;
     }
     SetPaused(paused ? 1 : 0);
+    if (!GetPoseOnDemand()) FlushPose();  // a pose left waiting comes before this one
     if (GetPoseOnDemand() ? DeferIdleUpdate(time) : IdleUpdate(time, dt)) {
         Refresh(this);
         mRefreshed = true;

@@ -152,13 +152,18 @@ bool Encode(const Video& v, std::vector<uint8_t>& bytes, std::string* error) {
     if (!e.scaler) return Fail(error, "no colour converter");
     size_t soundFrames = v.sound.size() / size_t(std::max(v.soundChannels, 1));
     size_t soundAt = 0;
+    // The colour converter's vector code reads up to a few bytes past the last pixel, so each frame
+    // is converted from a copy with room to spare rather than from the caller's exact buffer.
+    const size_t frameBytes = size_t(v.width) * size_t(v.height) * 3;
+    std::vector<uint8_t> padded(frameBytes + 64, 0);
     for (size_t i = 0; i < v.frames.size(); ++i) {
+        std::copy(v.frames[i].begin(), v.frames[i].end(), padded.begin());
         av_frame_unref(e.frame);
         e.frame->format = e.video->pix_fmt;
         e.frame->width = v.width;
         e.frame->height = v.height;
         if (av_frame_get_buffer(e.frame, 0) < 0) return Fail(error, "out of memory");
-        const uint8_t* src[4] = {v.frames[i].data(), nullptr, nullptr, nullptr};
+        const uint8_t* src[4] = {padded.data(), nullptr, nullptr, nullptr};
         int srcPitch[4] = {v.width * 3, 0, 0, 0};
         sws_scale(e.scaler, src, srcPitch, 0, v.height, e.frame->data, e.frame->linesize);
         e.frame->pts = int64_t(i);

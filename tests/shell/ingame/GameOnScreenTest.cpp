@@ -37,6 +37,7 @@
 #include "shell/ingame/Scoreboard.h"
 #include "tests/framework/uDBTestArchive.h"
 #include "tests/support/ScratchSettings.h"
+#include "tests/support/SeededTeamFile.h"
 #include "tools/common/ImageWriter.h"
 #include "tools/common/Install.h"
 #include "tools/revaraza-data/Generator.h"
@@ -68,6 +69,8 @@ protected:
         std::string error;
         ASSERT_TRUE(GenerateDataSet(data, DataPiece::Registry(), &error)) << error;
         ASSERT_TRUE(WriteInstallValues(data));
+        // The same players every run, so that the seeded games below play the same.
+        ASSERT_TRUE(WriteSeededTeamFile(data, 3));
         ASSERT_TRUE(PlatformSettings::SetValue(GameSettings::GetRegistryKey(), "PinValue", "1"));
         app = std::make_unique<TestApp>();
         ASSERT_TRUE(app->Init());

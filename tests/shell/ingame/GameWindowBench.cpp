@@ -22,6 +22,7 @@
 #include "shell/app/RevarazaApp.h"
 #include "shell/app/ScreenTable.h"
 #include "tests/support/ScratchSettings.h"
+#include "tests/support/SeededTeamFile.h"
 #include "tools/common/Install.h"
 #include "tools/revaraza-data/Generator.h"
 
@@ -38,7 +39,8 @@ void BM_GameWindowFrame(benchmark::State& state) {
     ScratchSettings scratch;
     const auto data = scratch.Root() / "data";
     std::string error;
-    if (!GenerateDataSet(data, DataPiece::Registry(), &error) || !WriteInstallValues(data)) {
+    if (!GenerateDataSet(data, DataPiece::Registry(), &error) || !WriteInstallValues(data) ||
+        !WriteSeededTeamFile(data, 3)) {
         state.SkipWithError(("no data: " + error).c_str());
         return;
     }

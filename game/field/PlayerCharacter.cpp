@@ -318,7 +318,7 @@ void PlayerCharacter::PrepareToBat(float arg) {
 }
 
 void PlayerCharacter::Hide() {
-    if ((mBatterModel && !mBatterModel->GetAppCulled()) || (mFielderModel && !mFielderModel->GetAppCulled())) FlushPose();
+    if (CullingChanges(true, true)) FlushPose();
     SetAppCulled(true);
     if (mFielderModel) mFielderModel->SetAppCulled(true);
     if (mBatterModel) mBatterModel->SetAppCulled(true);
@@ -329,13 +329,17 @@ void PlayerCharacter::Hide() {
 }
 
 void PlayerCharacter::ShowBatterModel(uint8_t flag) {
-    // The models' culling picks what a refresh reaches: a waiting one is taken under the old choice.
-    if ((mBatterModel && mBatterModel->GetAppCulled() != !flag) || (mFielderModel && mFielderModel->GetAppCulled() != (flag != 0)))
-        FlushPose();
+    if (CullingChanges(!flag, flag != 0)) FlushPose();
     if (mBatterModel) mBatterModel->SetAppCulled(!flag);
     if (mFielderModel) mFielderModel->SetAppCulled(flag != 0);
     SetAppCulled(false);
     Refresh(this);
+}
+
+// The models' culling picks what a refresh reaches: a waiting refresh is taken under the old choice.
+bool PlayerCharacter::CullingChanges(bool batterCulled, bool fielderCulled) const {
+    return (mBatterModel && mBatterModel->GetAppCulled() != batterCulled) ||
+           (mFielderModel && mFielderModel->GetAppCulled() != fielderCulled);
 }
 
 void PlayerCharacter::Update(float time) {

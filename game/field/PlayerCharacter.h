@@ -278,6 +278,7 @@ private:
         object->Update(0.0f);
     }
     void UpdateModels(float time);
+    bool CullingChanges(bool batterCulled, bool fielderCulled) const;
 
     nixKeyGesture* mKeyGestures[kAnimationCount] = {};
     uGesture* mClips[kAnimationCount] = {};

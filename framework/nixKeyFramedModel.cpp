@@ -31,8 +31,11 @@ bool nixKeyFramedModel::CollectAnimationNodes(NiAVObject* root) {
 bool nixKeyFramedModel::OnIdle(double t, double dt) {
     (void)dt;
     if (!mContinuous && !mOneShot) return true;
-    const float time = float(t);
-    for (size_t i = mAnimations.size(); i-- > 0;) mAnimations[i]->Update(time);
+    PoseAt(float(t));
     mOneShot = false;
     return true;
+}
+
+void nixKeyFramedModel::PoseAt(float time) {
+    for (size_t i = mAnimations.size(); i-- > 0;) mAnimations[i]->Update(time);
 }

@@ -21,6 +21,8 @@ public:
 
     // Poses the collected nodes at t, newest collected first. Always true.
     bool OnIdle(double t, double dt) override;
+    // Poses the collected nodes at a time, whatever the update flags say.
+    void PoseAt(float time);
 
     void SetContinuousUpdate(bool on) { mContinuous = on; }
     bool GetContinuousUpdate() const { return mContinuous; }

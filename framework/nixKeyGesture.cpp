@@ -1,6 +1,7 @@
 #include "framework/nixKeyGesture.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "framework/nixModelCache.h"
 #include "framework/nixRandom.h"
@@ -66,12 +67,23 @@ void nixKeyNode::CopyFromNode(Ni3dsAnimationNode* node) {
 
 void nixKeyNode::ApplyToNode(Ni3dsAnimationNode* node) const {
     if (!node) return;
-    node->SetRotationKeys(mRotKeys, mRotCount);
-    node->SetPositionKeys(mPosKeys, mPosCount);
-    node->SetVisibilityKeys(mVisKeys, mVisCount);
+    node->GetAnimation().SetKeys(mRotKeys, mRotCount, mPosKeys, mPosCount, mVisKeys, mVisCount);
     if (mName == kSceneRoot) return;
     if (mPosCount == 0) node->SetTranslate(mRestTranslate);
     if (mRotCount == 0) node->SetRotate(mRestRotate);
+}
+
+bool nixKeyNode::IsAppliedTo(const Ni3dsAnimationNode* node) const {
+    if (!node) return true;
+    const Ni3dsAnimation& a = node->GetAnimation();
+    if (a.GetRotationKeys() != mRotKeys || a.GetRotationKeyCount() != mRotCount) return false;
+    if (a.GetPositionKeys() != mPosKeys || a.GetPositionKeyCount() != mPosCount) return false;
+    if (a.GetVisibilityKeys() != mVisKeys || a.GetVisibilityKeyCount() != mVisCount) return false;
+    if (mName == kSceneRoot) return true;
+    // Bit for bit: a negative zero put back to a positive one is a change.
+    if (mPosCount == 0 && std::memcmp(&node->GetTranslate(), &mRestTranslate, sizeof(Vec3)) != 0) return false;
+    if (mRotCount == 0 && std::memcmp(&node->GetRotate(), &mRestRotate, sizeof(Mat3)) != 0) return false;
+    return true;
 }
 
 void nixKeyNode::DetachFromNode(Ni3dsAnimationNode* node) const {
@@ -155,6 +167,12 @@ bool nixKeyGesture::BindNodesByName(NiNode* root) {
 void nixKeyGesture::Apply() const {
     for (const nixKeyMap* e : mEntries)
         if (e->GetNodePointer() && e->GetKeyNode()) e->GetKeyNode()->ApplyToNode(e->GetNodePointer());
+}
+
+bool nixKeyGesture::IsApplied() const {
+    for (const nixKeyMap* e : mEntries)
+        if (e->GetNodePointer() && e->GetKeyNode() && !e->GetKeyNode()->IsAppliedTo(e->GetNodePointer())) return false;
+    return true;
 }
 
 // ---- shuffle

@@ -27,6 +27,9 @@ public:
     // position keys goes back to the rest translation, one without rotation keys to the rest rotation,
     // except the scene root, which keeps where its owner put it.
     void ApplyToNode(Ni3dsAnimationNode* node) const;
+    // True when ApplyToNode would change nothing: the node plays these keys and stands, bit for bit,
+    // in the rest values ApplyToNode would give it.
+    bool IsAppliedTo(const Ni3dsAnimationNode* node) const;
     // Takes these keys off the node; key sets the node got from elsewhere are left to it.
     void DetachFromNode(Ni3dsAnimationNode* node) const;
     void ReleaseKeys();
@@ -98,6 +101,8 @@ public:
     bool BindNodesByName(NiNode* root);
     // Hands the keys to the bound nodes.
     void Apply() const;
+    // True when Apply would change nothing (see nixKeyNode::IsAppliedTo).
+    bool IsApplied() const;
     void Clear();
 
     size_t GetEntryCount() const { return mEntries.size(); }

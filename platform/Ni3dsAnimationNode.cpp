@@ -42,6 +42,11 @@ void Ni3dsAnimation::FreeVisibilityKeys() {
 }
 
 void Ni3dsAnimation::SetRotationKeys(NiRotKey** keys, int count, bool owned) {
+    PutRotationKeys(keys, count, owned);
+    ComputeTimeRange();
+}
+
+void Ni3dsAnimation::PutRotationKeys(NiRotKey** keys, int count, bool owned) {
     if (keys == mRotKeys && keys) {
         mRotCount = keys ? std::max(count, 0) : 0;
         mOwnsRot = owned;
@@ -51,10 +56,14 @@ void Ni3dsAnimation::SetRotationKeys(NiRotKey** keys, int count, bool owned) {
         mRotCount = keys ? std::max(count, 0) : 0;
         mOwnsRot = owned && keys;
     }
-    ComputeTimeRange();
 }
 
 void Ni3dsAnimation::SetPositionKeys(NiPosKey** keys, int count, bool owned) {
+    PutPositionKeys(keys, count, owned);
+    ComputeTimeRange();
+}
+
+void Ni3dsAnimation::PutPositionKeys(NiPosKey** keys, int count, bool owned) {
     if (keys == mPosKeys && keys) {
         mPosCount = std::max(count, 0);
         mOwnsPos = owned;
@@ -64,10 +73,14 @@ void Ni3dsAnimation::SetPositionKeys(NiPosKey** keys, int count, bool owned) {
         mPosCount = keys ? std::max(count, 0) : 0;
         mOwnsPos = owned && keys;
     }
-    ComputeTimeRange();
 }
 
 void Ni3dsAnimation::SetVisibilityKeys(NiVisKey* keys, int count, bool owned) {
+    PutVisibilityKeys(keys, count, owned);
+    ComputeTimeRange();
+}
+
+void Ni3dsAnimation::PutVisibilityKeys(NiVisKey* keys, int count, bool owned) {
     if (keys == mVisKeys && keys) {
         mVisCount = std::max(count, 0);
         mOwnsVis = owned;
@@ -77,6 +90,12 @@ void Ni3dsAnimation::SetVisibilityKeys(NiVisKey* keys, int count, bool owned) {
         mVisCount = keys ? std::max(count, 0) : 0;
         mOwnsVis = owned && keys;
     }
+}
+
+void Ni3dsAnimation::SetKeys(NiRotKey** rot, int rotCount, NiPosKey** pos, int posCount, NiVisKey* vis, int visCount) {
+    PutRotationKeys(rot, rotCount, false);
+    PutPositionKeys(pos, posCount, false);
+    PutVisibilityKeys(vis, visCount, false);
     ComputeTimeRange();
 }
 

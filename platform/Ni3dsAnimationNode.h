@@ -68,6 +68,9 @@ public:
     void SetRotationKeys(NiRotKey** keys, int count, bool owned = false);
     void SetPositionKeys(NiPosKey** keys, int count, bool owned = false);
     void SetVisibilityKeys(NiVisKey* keys, int count, bool owned = false);
+    // The three sets at once, none owned, as the three setters would leave them; the time range is
+    // worked out once.
+    void SetKeys(NiRotKey** rot, int rotCount, NiPosKey** pos, int posCount, NiVisKey* vis, int visCount);
 
     NiRotKey** GetRotationKeys() const { return mRotKeys; }
     int GetRotationKeyCount() const { return mRotCount; }
@@ -103,6 +106,9 @@ public:
     void Evaluate(float keyTime);
 
 private:
+    void PutRotationKeys(NiRotKey** keys, int count, bool owned);
+    void PutPositionKeys(NiPosKey** keys, int count, bool owned);
+    void PutVisibilityKeys(NiVisKey* keys, int count, bool owned);
     void FreeRotationKeys();
     void FreePositionKeys();
     void FreeVisibilityKeys();

@@ -98,6 +98,8 @@ bool PlayerCharacter::CollectAnimationNodes(NiAVObject* modelRoot) {
 }
 
 int32_t PlayerCharacter::Create(RefPtr<PlayerRecord> record, int32_t position, uint32_t uniform, int32_t level) {
+    FlushPose();
+    mBranches.clear();
     mRecord = record;
     mUniform = uniform;
     mPositionIndex = position;
@@ -146,6 +148,8 @@ int32_t PlayerCharacter::Create(RefPtr<PlayerRecord> record, int32_t position, u
 }
 
 int32_t PlayerCharacter::CreatePreview(RefPtr<PlayerRecord> record, int32_t position, uint32_t uniform) {
+    FlushPose();
+    mBranches.clear();
     mRecord = record;
     mUniform = uniform;
     mPositionIndex = position;
@@ -171,6 +175,8 @@ int32_t PlayerCharacter::CreatePreview(RefPtr<PlayerRecord> record, int32_t posi
 }
 
 void PlayerCharacter::ReloadModel(uint32_t ignored) {
+    FlushPose();
+    mBranches.clear();
     (void)ignored;
     if (mBatterModel) {
         DetachChild(mBatterModel);
@@ -198,6 +204,8 @@ void PlayerCharacter::ReloadModel(uint32_t ignored) {
 }
 
 void PlayerCharacter::ReleaseModels() {
+    FlushPose();
+    mBranches.clear();
     mCurrentRole = nullptr;
     mOffenseRole = nullptr;
     mFieldingRole = nullptr;
@@ -310,6 +318,7 @@ void PlayerCharacter::PrepareToBat(float arg) {
 }
 
 void PlayerCharacter::Hide() {
+    if (CullingChanges(true, true)) FlushPose();
     SetAppCulled(true);
     if (mFielderModel) mFielderModel->SetAppCulled(true);
     if (mBatterModel) mBatterModel->SetAppCulled(true);
@@ -320,18 +329,46 @@ void PlayerCharacter::Hide() {
 }
 
 void PlayerCharacter::ShowBatterModel(uint8_t flag) {
+    if (CullingChanges(!flag, flag != 0)) FlushPose();
     if (mBatterModel) mBatterModel->SetAppCulled(!flag);
     if (mFielderModel) mFielderModel->SetAppCulled(flag != 0);
     SetAppCulled(false);
     Refresh(this);
 }
 
+// The models' culling picks what a refresh reaches: a waiting refresh is taken under the old choice.
+bool PlayerCharacter::CullingChanges(bool batterCulled, bool fielderCulled) const {
+    return (mBatterModel && mBatterModel->GetAppCulled() != batterCulled) ||
+           (mFielderModel && mFielderModel->GetAppCulled() != fielderCulled);
+}
+
 void PlayerCharacter::Update(float time) {
     UpdateLocal(time);
     UpdateWorldTransform();
+    if (GetPoseOnDemand()) {
+        // A later refresh replaces a waiting one whole: nothing below changed between them.
+        mModelsStale = true;
+        mStaleTime = time;
+        return;
+    }
+    FlushPose();  // whatever waits from before posing on demand was turned off
+    UpdateModels(time);
+}
+
+void PlayerCharacter::UpdateModels(float time) {
     for (auto& child : mChildren)
         if (!(child->GetAppCulled() && (child == mBatterModel || child == mFielderModel))) child->Update(time);
     UpdateWorldBound();
+}
+
+void PlayerCharacter::FlushPose() const {
+    if (!mModelsStale && !IsPosePending()) return;
+    auto* self = const_cast<PlayerCharacter*>(this);
+    self->PosePendingNow();
+    if (mModelsStale) {
+        mModelsStale = false;
+        self->UpdateModels(mStaleTime);
+    }
 }
 
 void PlayerCharacter::ShowBat(uint8_t hidden) {
@@ -390,7 +427,13 @@ void PlayerCharacter::PlayBatterIdle() {
 
 bool PlayerCharacter::OnGestureStart(int32_t animationId, int32_t previousId) {
     mCurrentAnimation = animationId;
-    if (nixKeyGesture* gesture = GetKeyGesture(animationId)) gesture->Apply();
+    // Most clips start again over the keys already in place; only a real change of keys has to take
+    // the waiting pose first, so that the new keys never reach a pose of the clip before.
+    if (nixKeyGesture* gesture = GetKeyGesture(animationId))
+        if (!GetPoseOnDemand() || !gesture->IsApplied()) {
+            FlushPose();
+            gesture->Apply();
+        }
     if (mCurrentRole) mCurrentRole->OnGesture(animationId, previousId);
     SetForceUpdate();
     return true;
@@ -404,13 +447,73 @@ void PlayerCharacter::OnGestureUpdate(float t, float dt, float start, float time
         if (camera) paused = Length2(GetTranslate() - camera->GetWorldTranslate()) > kFarFromCamera2;
     }
     SetPaused(paused ? 1 : 0);
-    if (IdleUpdate(time, dt)) {
+    if (!GetPoseOnDemand()) FlushPose();  // a pose left waiting comes before this one
+    if (GetPoseOnDemand() ? DeferIdleUpdate(time) : IdleUpdate(time, dt)) {
         Refresh(this);
         mRefreshed = true;
     }
 }
 
 // ---- positions
+
+Vec3 PlayerCharacter::WorldOf(const NiNode* node) const {
+    if (!node) return Vec3::ZERO;
+    Vec3 out;
+    if (mModelsStale && WorldOfWaiting(node, out)) return out;
+    FlushPose();
+    return node->GetWorldTranslate();
+}
+
+const PlayerCharacter::Branch* PlayerCharacter::FindBranch(const NiNode* node) const {
+    const std::vector<Ni3dsAnimation*>& posed = GetAnimationList();
+    for (const Branch& b : mBranches)
+        if (b.target == node) return b.listSize == posed.size() ? &b : nullptr;
+    Branch b;
+    b.target = node;
+    b.listSize = posed.size();
+    for (NiAVObject* o = const_cast<NiNode*>(node); o != this; o = o->GetParent()) {
+        if (!o) return nullptr;  // not in this figure
+        auto* animated = NiDynamicCast<Ni3dsAnimationNode>(o);
+        Ni3dsAnimation* a = animated ? &animated->GetAnimation() : nullptr;
+        b.nodes.push_back(o);
+        b.animations.push_back(a);
+        b.posed.push_back(a && std::find(posed.begin(), posed.end(), a) != posed.end());
+    }
+    if (b.nodes.empty()) return nullptr;
+    mBranches.push_back(std::move(b));
+    return &mBranches.back();
+}
+
+bool PlayerCharacter::WorldOfWaiting(const NiNode* node, Vec3& out) const {
+    // The play reads a hand or a foot most frames; posing and refreshing the whole figure for it
+    // would cost many times the few nodes between the figure and that one.
+    const Branch* branch = FindBranch(node);
+    if (!branch) return false;
+    const size_t depth = branch->nodes.size();
+    const NiAVObject* model = branch->nodes[depth - 1];
+    if (model->GetAppCulled() && (model == mBatterModel || model == mFielderModel)) {
+        out = node->GetWorldTranslate();  // the refresh leaves a hidden model alone
+        return true;
+    }
+    const bool posing = IsPosePending();
+    for (size_t i = 0; i < depth; ++i) {
+        const Ni3dsAnimation* a = branch->animations[i];
+        if (!a) continue;
+        // A node on the engine clock poses itself in the refresh, one that refreshes its own subtree
+        // in the pose: both are the whole refresh's to do.
+        if (a->timingMode == Ni3dsAnimation::ENGINE_CLOCK && !a->timingFlag) return false;
+        if (posing && branch->posed[i] && a->updateFlag) return false;
+    }
+    // The pose of these few nodes now is the one the waiting pose gives them later: the same keys
+    // at the same time.
+    NiTransform world = GetWorldTransform();
+    for (size_t i = depth; i-- > 0;) {
+        if (posing && branch->posed[i]) branch->animations[i]->Update(GetPendingTime());
+        world = world * branch->nodes[i]->GetLocalTransform();
+    }
+    out = world.translate;
+    return true;
+}
 
 void PlayerCharacter::GetBallHandPosition(Vec3& out) const {
     out = (mCurrentRole && mCurrentRole->mCatching) ? WorldOf(mGloveHand) : WorldOf(mThrowHand);
@@ -483,6 +586,7 @@ void PlayerCharacter::OnDirectionReleased(float t, float dt, MatchState* match) 
 // ---- side, ball and field
 
 void PlayerCharacter::SetBatting(uint8_t batting, MatchState* match) {
+    FlushPose();
     qvtRevarazaScene* scene = gGameServices.scene;
     if (scene) {
         RefPtr<PlayerCharacter> keep = this;  // the layer may hold the last count

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "framework/nix3DMaxModel.h"
 #include "framework/nixKeyGesture.h"
@@ -102,7 +103,12 @@ public:
     bool Update(float t, float dt, MatchState* match);
     // The node's refresh: the hidden one of the two models is left as it is and refreshed when it
     // is shown again, which halves the work of every figure's frame.
+    // With pose on demand (PlayerModel::SetPoseOnDemand) only the figure's own world transform is
+    // brought up to date here; the models below it wait for FlushPose.
     void Update(float time) override;
+    // Evaluates the pose and the refresh left waiting by pose on demand. Everything in the figure that
+    // reads a posed node or changes the models runs it first; a renderer walking the tree would too.
+    void FlushPose() const;
     void NewPlay(int32_t phase, float t, MatchState* match);
     void ResetFieldingPose();
     void SetSequenceId(int32_t id) { uGestureMgr::SetSequenceId(id); }
@@ -227,8 +233,14 @@ public:
     NiNode* GetBatterRoot() const { return mBatterRoot; }
     NiNode* GetFielderFoot() const { return mFielderFoot; }
     NiNode* GetBatterFoot() const { return mBatterFoot; }
-    NiNode* GetBatPoint(int i) const { return i >= 0 && i < 3 ? mBatPoints[i].Get() : nullptr; }
-    NiNode* GetBat() const { return mBat; }
+    NiNode* GetBatPoint(int i) const {
+        FlushPose();
+        return i >= 0 && i < 3 ? mBatPoints[i].Get() : nullptr;
+    }
+    NiNode* GetBat() const {
+        FlushPose();
+        return mBat;
+    }
     uint32_t GetDirectionBits() const { return mDirectionBits; }
     uint32_t GetPreviousDirectionBits() const { return mPreviousDirectionBits; }
     uint8_t IsDirectionHeld() const { return mDirectionHeld; }
@@ -240,13 +252,33 @@ public:
     static std::string ModelPath(bool male, uint32_t build, bool batter);
 
 private:
-    static Vec3 WorldOf(const NiNode* node) { return node ? node->GetWorldTranslate() : Vec3::ZERO; }
+    Vec3 WorldOf(const NiNode* node) const;
+    // Where a node stands once the waiting pose and refresh are taken, worked out along its own
+    // branch alone; false when the branch holds a node only the whole refresh can answer for.
+    bool WorldOfWaiting(const NiNode* node, Vec3& out) const;
+    // The nodes from a read node up to the figure, nearest first, with their animation parts and
+    // whether the figure's pose reaches them; kept until the models change.
+    struct Branch {
+        const NiNode* target = nullptr;
+        size_t listSize = 0;  // of the pose's list when the branch was taken
+        std::vector<NiAVObject*> nodes;
+        std::vector<Ni3dsAnimation*> animations;
+        std::vector<bool> posed;
+    };
+    const Branch* FindBranch(const NiNode* node) const;
     // A model of the file loaded and hung under the figure; null when it cannot be made.
     RefPtr<nix3DMaxModel> LoadModel(const std::string& path, bool clone);
     void BindKeyGesture(int32_t id, NiAVObject* model);
     void MakeClip(int32_t id);
     static NiNode* FindNode(NiAVObject* model, const char* name);
-    void Refresh(NiAVObject* object) { if (object) object->Update(0.0f); }
+    // A model refreshed on its own first takes the waiting refresh of the whole figure.
+    void Refresh(NiAVObject* object) {
+        if (!object) return;
+        if (object != this) FlushPose();
+        object->Update(0.0f);
+    }
+    void UpdateModels(float time);
+    bool CullingChanges(bool batterCulled, bool fielderCulled) const;
 
     nixKeyGesture* mKeyGestures[kAnimationCount] = {};
     uGesture* mClips[kAnimationCount] = {};
@@ -290,6 +322,9 @@ private:
     float mAlpha = 0.0f;
     uint8_t mThrowRequested = 0;
     bool mRefreshed = false;  // the pose of this frame has refreshed the tree already
+    mutable bool mModelsStale = false;  // pose on demand: the models wait for a refresh at mStaleTime
+    mutable float mStaleTime = 0.0f;
+    mutable std::vector<Branch> mBranches;
 
     static inline CameraSource sCameraSource = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <set>
 
 #include "framework/nixKeyFramedModel.h"
@@ -236,6 +237,36 @@ TEST(nixKeyGestureTest, DeletingABoundGestureTakesOnlyItsOwnKeysOffTheModel) {
     EXPECT_EQ(f.bip->GetAnimation().GetPositionKeyCount(), 2);
     f.model->OnIdle(1.0, 0.0);
     EXPECT_NEAR(f.bip->GetTranslate().x, -40.0f, 1e-4);
+}
+
+// A clip starting again over its own keys may skip Apply only when Apply would change nothing.
+TEST(nixKeyGestureTest, IsAppliedHoldsOnlyWhileApplyingAgainWouldChangeNothing) {
+    RefPtr<NiNode> walkScene = LoadClip(10.0f, "walk"), runScene = LoadClip(-40.0f, "run");
+    nixKeyGesture walkLib, runLib;
+    walkLib.BuildFromScene(walkScene);
+    runLib.BuildFromScene(runScene);
+    Figure f;
+    nixKeyGesture walk, run;
+    walk.BindToModel(walkLib, f.model);
+    run.BindToModel(runLib, f.model);
+    EXPECT_FALSE(walk.IsApplied());  // the spine still stands away from its rest
+    walk.Apply();
+    EXPECT_TRUE(walk.IsApplied());
+    EXPECT_FALSE(run.IsApplied());
+    // Poses move only what the keys move: the gesture stays applied through them.
+    f.model->OnIdle(0.6, 0.0);
+    EXPECT_TRUE(walk.IsApplied());
+    // A node without keys moved off its rest, even to a zero of the other sign, is a change.
+    const Vec3 rest = f.spine->GetTranslate();
+    f.spine->SetTranslate({rest.x == 0.0f ? -0.0f : rest.x + 1.0f, rest.y, rest.z});
+    EXPECT_FALSE(walk.IsApplied());
+    walk.Apply();
+    EXPECT_TRUE(walk.IsApplied());
+    EXPECT_EQ(std::memcmp(&f.spine->GetTranslate(), &rest, sizeof(Vec3)), 0);
+    // Another gesture's keys in place.
+    run.Apply();
+    EXPECT_FALSE(walk.IsApplied());
+    EXPECT_TRUE(run.IsApplied());
 }
 
 TEST(nixKeyFramedModelTest, CollectingTwiceUpdatesTwiceAndTheOneShotFlagPosesOnce) {

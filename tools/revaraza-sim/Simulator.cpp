@@ -210,6 +210,7 @@ Simulator::Simulator() = default;
 
 Simulator::~Simulator() {
     if (!mOpen) return;
+    PlayerModel::SetPoseOnDemand(false);
     ClearAnimationLibrary();
     GetFieldServices() = FieldServices{};
     mTextures.Clear();
@@ -244,6 +245,8 @@ bool Simulator::Open(const fs::path& data, std::string& error) {
     services.textureFilterMode = 1;
     services.textureCache = &mTextures;
     mOpen = true;
+    // Nothing draws the figures: each is posed only when the play reads one of its posed nodes.
+    PlayerModel::SetPoseOnDemand(true);
     ClearAnimationLibrary();
     LoadAnimationLibrary(nullptr, nullptr);
 

@@ -160,6 +160,9 @@ std::vector<uint8_t> StandingsPage(const char* level, Colour plate) {
     c.Text(549, 236, "Champion", 16, kGold);
     c.Fill(482, 378, 588, 402, plate);
     c.Frame(481, 377, 589, 403, Colour{12, 12, 16}, 1);
+    return c.Bmp();
+}
+
 // The team editor's page: the names of its rows beside the editor's arrows and values, room for the
 // bat's picture above them, and a frame round the figure's view. Only a Co-Rec team has a sex row.
 std::vector<uint8_t> EditorPage(const char* title, bool coRec) {

@@ -406,8 +406,12 @@ TEST_F(GameOnScreen, GameOverSequenceCommitsOnceAndWritesTheTeamFile) {
     // A single game of two computer sides: no side lost to the computer, so any of rows 0-3.
     EXPECT_GE(window->GetEndCue(), 0);
     EXPECT_LE(window->GetEndCue(), 3);
+    // The banner came up after this frame's panels were drawn: the next frame shows it.
+    Frame();
     auto banner = Screenshot("game-over");
-    EXPECT_GT(Count(banner, 200, 200, 440, 280, White), 100);
+    // Its white frame and text within its own rectangle.
+    const nixControl* shown = window->GetBanner(0);
+    EXPECT_GT(Count(banner, shown->GetLeft(), shown->GetTop(), shown->GetRight(), shown->GetBottom(), White), 100);
 
     ASSERT_TRUE(PressUntil(SDL_SCANCODE_SPACE, [&] { return window->IsSummaryShown(); }));
     EXPECT_FALSE(window->GetBanner(0));

@@ -34,7 +34,7 @@ const int ControllerOptionsWindow::kKeyNameCount = int(sizeof kKeyNames / sizeof
 
 namespace {
 
-struct RowSpec {
+struct RowLayout {
     int row;
     const char* label;
     int top;
@@ -42,7 +42,7 @@ struct RowSpec {
 };
 
 // In the order they are shown, top to bottom.
-const RowSpec kRows[] = {
+const RowLayout kRows[] = {
     {3, "Pitch", 170, PlayerControls::SLOT_PITCH},
     {4, "Swing", 188, PlayerControls::SLOT_SWING},
     {5, "Move Forward", 206, PlayerControls::SLOT_UP},
@@ -63,8 +63,8 @@ constexpr int kMouseButtons = 3;
 }  // namespace
 
 int ControllerOptionsWindow::SlotOfRow(int row) {
-    for (const RowSpec& spec : kRows)
-        if (spec.row == row) return spec.slot;
+    for (const RowLayout& entry : kRows)
+        if (entry.row == row) return entry.slot;
     return -1;
 }
 
@@ -94,10 +94,10 @@ void ControllerOptionsWindow::Activated(int previousId) {
     };
     addText(1, "Player 1", 277, 147, 527, 164);
     addText(2, "Player 2", 453, 147, 703, 164);
-    for (const RowSpec& spec : kRows) {
-        addText(spec.row, spec.label, 65, spec.top, 315, spec.top + kRowHeight);
-        addBox(PLAYER_ONE_BOX + spec.row, 217, spec.top);
-        addBox(PLAYER_TWO_BOX + spec.row, 393, spec.top);
+    for (const RowLayout& entry : kRows) {
+        addText(entry.row, entry.label, 65, entry.top, 315, entry.top + kRowHeight);
+        addBox(PLAYER_ONE_BOX + entry.row, 217, entry.top);
+        addBox(PLAYER_TWO_BOX + entry.row, 393, entry.top);
     }
     if (auto* back = new (std::nothrow) nixTextButton("Back")) {
         back->SetRect(65, 373, 315, 391);
@@ -188,11 +188,11 @@ void ControllerOptionsWindow::ClearDuplicateBindings(int player) {
 
 void ControllerOptionsWindow::RefreshBindingTexts() {
     char name[NAME_SIZE];
-    for (const RowSpec& spec : kRows)
+    for (const RowLayout& entry : kRows)
         for (int player = 0; player < PLAYERS; ++player) {
-            auto it = mControls.find((player ? PLAYER_TWO_BOX : PLAYER_ONE_BOX) + spec.row);
+            auto it = mControls.find((player ? PLAYER_TWO_BOX : PLAYER_ONE_BOX) + entry.row);
             if (it == mControls.end() || !it->second) continue;
-            BindingName(mBindings[player][spec.slot], name);
+            BindingName(mBindings[player][entry.slot], name);
             it->second->SetText(name);
         }
 }

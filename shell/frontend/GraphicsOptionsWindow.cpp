@@ -7,7 +7,7 @@
 
 namespace {
 
-struct RowSpec {
+struct RowLayout {
     int row;
     const char* label;
     int top;
@@ -15,7 +15,7 @@ struct RowSpec {
     int count;
 };
 
-const RowSpec kRows[] = {
+const RowLayout kRows[] = {
     {GraphicsOptionsWindow::INTERPOLATION, "Texture Map Interpolation", 183, {"None", "Bi-Linear", "Tri-Linear"}, 3},
     {GraphicsOptionsWindow::TEXTURE_RESOLUTION, "Texture Map Resolution", 211, {"Low", "Medium", "High"}, 3},
     {GraphicsOptionsWindow::MODEL_RESOLUTION, "Model Resolution", 239, {"Low", "High"}, 2},
@@ -37,9 +37,9 @@ void GraphicsOptionsWindow::Activated(int previousId) {
     nixSimpleWindow::Activated(previousId);
     AddBackground();
     GameSettings* settings = gRevarazaApp ? gRevarazaApp->GetSettings() : nullptr;
-    for (const RowSpec& spec : kRows) {
+    for (const RowLayout& entry : kRows) {
         if (settings) {
-            switch (spec.row) {
+            switch (entry.row) {
                 case INTERPOLATION: mInterpolation = settings->GetInterpolation(); break;
                 case TEXTURE_RESOLUTION: {
                     // The setting counts down from the best (0 high); the row counts up.
@@ -52,10 +52,10 @@ void GraphicsOptionsWindow::Activated(int previousId) {
                 default: break;
             }
         }
-        AddMenuButton(spec.row, kLeft, spec.top, spec.label);
-        if (ChoiceButton* choice = AddChoiceRow(VALUE_ID + spec.row, kValueLeft, spec.top, kValueWidth, kValueHeight)) {
-            for (int i = 0; i < spec.count; ++i) choice->AddItem(spec.items[i], i);
-            choice->Select(GetValue(spec.row));
+        AddMenuButton(entry.row, kLeft, entry.top, entry.label);
+        if (ChoiceButton* choice = AddChoiceRow(VALUE_ID + entry.row, kValueLeft, entry.top, kValueWidth, kValueHeight)) {
+            for (int i = 0; i < entry.count; ++i) choice->AddItem(entry.items[i], i);
+            choice->Select(GetValue(entry.row));
         }
     }
     AddMenuButton(BACK, kLeft, kBackTop, "Back");

@@ -14,14 +14,14 @@
 
 namespace {
 
-struct RowSpec {
+struct RowLayout {
     int row;
     const char* label;
     int top;
     int testSound;  // -1: none
 };
 
-const RowSpec kRows[] = {
+const RowLayout kRows[] = {
     {SoundOptionsWindow::MASTER, "Master Volume", 150, -1},
     {SoundOptionsWindow::NARRATOR, "Narrative Volume", 178, SoundOptionsWindow::TEST_NARRATOR},
     {SoundOptionsWindow::SOUND_FX, "Sound FX Volume", 206, SoundOptionsWindow::TEST_FX},
@@ -35,9 +35,9 @@ const char* const kTestFiles[SoundOptionsWindow::TEST_SOUNDS] = {"whosh_hit16.wa
 
 constexpr int kLeft = 100, kMeterLeft = 400, kBackTop = 332;
 
-const RowSpec* Spec(int row) {
-    for (const RowSpec& spec : kRows)
-        if (spec.row == row) return &spec;
+const RowLayout* Layout(int row) {
+    for (const RowLayout& entry : kRows)
+        if (entry.row == row) return &entry;
     return nullptr;
 }
 
@@ -65,9 +65,9 @@ void SoundOptionsWindow::Activated(int previousId) {
 
     GameSettings* settings = gRevarazaApp ? gRevarazaApp->GetSettings() : nullptr;
     nixInstallSettings* install = Install();
-    for (const RowSpec& spec : kRows) {
-        int32_t& volume = mVolumes[spec.row];
-        switch (spec.row) {
+    for (const RowLayout& entry : kRows) {
+        int32_t& volume = mVolumes[entry.row];
+        switch (entry.row) {
             case MASTER: volume = install ? install->GetSound() : 10; break;
             case NARRATOR: volume = settings ? settings->GetNarratorVolume() : 5; break;
             case SOUND_FX: volume = settings ? settings->GetFXVolume() : 5; break;
@@ -77,7 +77,7 @@ void SoundOptionsWindow::Activated(int previousId) {
             default: break;
         }
         volume = std::clamp(volume, 0, LEVELS - 1);
-        AddMenuButton(spec.row, kLeft, spec.top, spec.label);
+        AddMenuButton(entry.row, kLeft, entry.top, entry.label);
         auto* meter = new (std::nothrow) ImageStrip("");
         if (!meter) continue;
         meter->SetCount(LEVELS);
@@ -85,8 +85,8 @@ void SoundOptionsWindow::Activated(int previousId) {
         meter->SetCurrent(volume);
         const int width = mMeterPictures[0] ? mMeterPictures[0]->GetWidth() : 0;
         const int height = mMeterPictures[0] ? mMeterPictures[0]->GetHeight() : 0;
-        meter->SetRect(kMeterLeft, spec.top, kMeterLeft + width, spec.top + height);
-        AddControl(meter, METER_ID + spec.row);
+        meter->SetRect(kMeterLeft, entry.top, kMeterLeft + width, entry.top + height);
+        AddControl(meter, METER_ID + entry.row);
     }
     AddMenuButton(BACK, kLeft, kBackTop, "Back");
 }
@@ -100,8 +100,8 @@ void SoundOptionsWindow::Deactivated(int nextId) {
 int32_t SoundOptionsWindow::GetVolume(int row) const { return row >= MASTER && row < BACK ? mVolumes[row] : -1; }
 
 nix3DSoundSet* SoundOptionsWindow::GetTestSound(int row) const {
-    const RowSpec* spec = Spec(row);
-    return spec && spec->testSound >= 0 ? mTestSounds[spec->testSound].Get() : nullptr;
+    const RowLayout* entry = Layout(row);
+    return entry && entry->testSound >= 0 ? mTestSounds[entry->testSound].Get() : nullptr;
 }
 
 bool SoundOptionsWindow::WriteVolume(int row) {

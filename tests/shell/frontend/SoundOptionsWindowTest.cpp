@@ -150,7 +150,7 @@ constexpr double kGap = 1.5;
 
 void Wait(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
-// Crowd at 10, then 5; narrator at 10, then 3; crowd at 0. Each step plays its sound once.
+// Crowd at 10, then 5; narrator at 10, then 3; crowd at 1, then 0. Each step plays its sound.
 void ScenarioLevels() {
     InstalledGame game;
     game.SetInstallValue("SkipIntro", 1);
@@ -173,7 +173,10 @@ void ScenarioLevels() {
         Wait(kGap);
         for (int i = 0; i < 7; ++i) window->OnLeft(S::NARRATOR);
         Wait(kGap);
-        for (int i = 0; i < 5; ++i) window->OnLeft(S::CROWD);
+        // Down to 1: each step cuts off the one before, the last is heard whole.
+        for (int i = 0; i < 4; ++i) window->OnLeft(S::CROWD);
+        Wait(kGap);
+        window->OnLeft(S::CROWD);
         Wait(kGap);
         app.ChangeScreen(SCREEN_OPTIONS);
     }
@@ -205,6 +208,6 @@ TEST(SoundOptionsCapture, TestSoundsAreHeardAtTheChosenLevel) {
     ASSERT_GT(narratorFull, 0.05);
     EXPECT_NEAR(crowdHalf / crowdFull, 0.5, 0.05);
     EXPECT_NEAR(narratorLow / narratorFull, 0.3, 0.04);
-    // The steps down to 0 each start their sound and cut it off at once; at 0 nothing is heard.
-    EXPECT_LT(height(4, 0.2), 1e-4) << "the crowd at 0 is silent";
+    EXPECT_NEAR(height(4) / crowdFull, 0.1, 0.02);
+    EXPECT_LT(height(5, 0.2), 1e-4) << "the crowd at 0 is silent";
 }

@@ -13,7 +13,7 @@
 #include "game/data/DefaultLeagues.h"
 #include "game/data/TeamDatabase.h"
 #include "game/field/AnimationLibrary.h"
-#include "game/field/FieldServices.h"
+#include "game/field/GameServices.h"
 #include "game/field/TeamSquad.h"
 #include "game/match/presentation/Announcer.h"
 #include "game/match/session/GameSession.h"
@@ -207,9 +207,8 @@ Simulator::Simulator() = default;
 Simulator::~Simulator() {
     if (!mOpen) return;
     ClearAnimationLibrary();
-    GetFieldServices() = FieldServices{};
+    ResetGameServices();
     mTextures.Clear();
-    GameSettings::SetShared(nullptr);
     nixModelCache::SetShared(nullptr);
     nixSetDataFileReader(nullptr);
 }
@@ -234,9 +233,9 @@ bool Simulator::Open(const fs::path& data, std::string& error) {
         return true;
     });
     nixModelCache::SetShared(&mModels);
-    GameSettings::SetShared(&mSettings);
-    FieldServices& services = GetFieldServices();
-    services = FieldServices{};
+    ResetGameServices();
+    GameServices& services = gGameServices;
+    services.settings = &mSettings;
     services.textureFilterMode = 1;
     services.textureCache = &mTextures;
     mOpen = true;

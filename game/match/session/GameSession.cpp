@@ -9,6 +9,7 @@
 #include "game/data/SponsorSpotPlayer.h"
 #include "game/data/TeamDatabase.h"
 #include "game/data/TeamList.h"
+#include "game/field/GameServices.h"
 #include "game/field/PlayerCharacter.h"
 #include "game/field/TeamSquad.h"
 #include "game/match/play/PlayManager.h"
@@ -31,7 +32,7 @@ int32_t PlayModeOf(uint32_t type) {
 }  // namespace
 
 GameSession::GameSession() {
-    GameSettings* settings = GameSettings::GetShared();
+    GameSettings* settings = gGameServices.settings;
     mFixedStepFlag = settings && settings->GetPinValue() != 0 ? 1 : 0;
 }
 
@@ -265,7 +266,7 @@ void GameSession::StopSponsorSpot() {
 }
 
 std::string GameSession::HighScoresPath() {
-    GameSettings* settings = GameSettings::GetShared();
+    GameSettings* settings = gGameServices.settings;
     return settings ? settings->DatabasePath(DerbyHighScores::FILE_NAME) : std::string();
 }
 

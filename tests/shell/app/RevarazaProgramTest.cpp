@@ -260,13 +260,15 @@ TEST_F(RevarazaProgram, SecondInstanceReturnsAtOnceWithoutAMessage) {
         if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ASSERT_TRUE(held) << ReadAll(first.errPath);
+    // The first runs until it is told to stop, so the second ending at all shows it did not wait for
+    // it; the ceiling only allows for a loaded machine starting a sanitizer build.
     Child second = Start(scratch);
-    int status = WaitFor(second.pid, 10);
+    int status = WaitFor(second.pid, 60);
     if (status < 0) kill(second.pid, SIGKILL), waitpid(second.pid, nullptr, 0);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(ReadAll(second.errPath), "");
     kill(first.pid, SIGTERM);
-    EXPECT_EQ(WaitFor(first.pid, 20), 0);
+    EXPECT_EQ(WaitFor(first.pid, 60), 0);
 }
 
 TEST_F(RevarazaProgram, FirstStartWritesTheTeamFileIntoTheInstallFolder) {

@@ -207,7 +207,9 @@ Simulator::Simulator() = default;
 Simulator::~Simulator() {
     if (!mOpen) return;
     ClearAnimationLibrary();
-    ResetGameServices();
+    gGameServices.settings = nullptr;
+    gGameServices.textureCache = nullptr;
+    gGameServices.textureFilterMode = GameServices{}.textureFilterMode;
     mTextures.Clear();
     nixModelCache::SetShared(nullptr);
     nixSetDataFileReader(nullptr);
@@ -233,7 +235,7 @@ bool Simulator::Open(const fs::path& data, std::string& error) {
         return true;
     });
     nixModelCache::SetShared(&mModels);
-    ResetGameServices();
+    // The scene a caller may have given the road stays; the simulator adds what it owns.
     GameServices& services = gGameServices;
     services.settings = &mSettings;
     services.textureFilterMode = 1;

@@ -1,6 +1,12 @@
 #include "framework/nixRandom.h"
 
-nixRandom gRandom(111);
+namespace {
+constexpr uint32_t kStartSeed = 111;
+}
+
+nixRandom gRandom(kStartSeed);
+
+void ResetRandom() { gRandom.Seed(kStartSeed); }
 
 // A state congruent to 0 modulo 2^31 - 1 (read as a signed value, as the arithmetic reads it) would
 // freeze every later draw at 0, so it is replaced by 1.

@@ -21,3 +21,6 @@ private:
 
 // The game-wide generator every random decision of the game draws from.
 extern nixRandom gRandom;
+
+// Puts gRandom back to the state a fresh process starts with.
+void ResetRandom();

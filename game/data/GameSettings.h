@@ -14,11 +14,6 @@ public:
     // "software\\Morvane\\QVT Revaraza": the key of the options and of the install values.
     static const char* GetRegistryKey();
 
-    // The application's settings object, for game code that needs the options; null until start-up
-    // made it (the animation library and the figures do nothing without it).
-    static GameSettings* GetShared() { return sShared; }
-    static void SetShared(GameSettings* settings) { sShared = settings; }
-
     // Numbers read as the C library's atoi reads them. Enumerated options outside their range
     // answer their default; volumes are clamped into 0-10. The stored text is left as it is.
     int32_t GetInterpolation() const;       // 0 none, 1 bi-linear, 2 tri-linear; default 2
@@ -80,6 +75,4 @@ public:
     std::string DatabasePath(const char* name) const;
     static std::string DatabasePath(const char* instPath, const char* name);
 
-private:
-    static inline GameSettings* sShared = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/data/GameSettings.h"
+#include "game/field/GameServices.h"
 
 nixKeyGesture* AnimationLibrary[kAnimationCount] = {};
 
@@ -25,7 +26,7 @@ struct LibraryOwner {
 }  // namespace
 
 void LoadAnimationLibrary(AnimationLoadCallback callback, void* arg) {
-    if (!GameSettings::GetShared()) return;
+    if (!gGameServices.settings) return;
     for (int id = 0; id < kAnimationCount; ++id) {
         // An entry made earlier (by a preview, or an earlier load) is kept as it is: figures' gestures
         // point into its key data, so replacing or reloading it would leave them dangling.
@@ -39,7 +40,7 @@ void LoadAnimationLibrary(AnimationLoadCallback callback, void* arg) {
 }
 
 nixKeyGesture* GetOrLoadAnimation(int id) {
-    if (id < 0 || id >= kAnimationCount || !GameSettings::GetShared()) return nullptr;
+    if (id < 0 || id >= kAnimationCount || !gGameServices.settings) return nullptr;
     if (!AnimationLibrary[id]) {
         AnimationLibrary[id] = new (std::nothrow) nixKeyGesture;
         if (AnimationLibrary[id]) LoadEntry(AnimationLibrary[id], id);

@@ -6,7 +6,7 @@
 #include "framework/nixRigidBodyManager.h"
 #include "game/data/GameSettings.h"
 #include "game/field/BallTrailEffect.h"
-#include "game/field/FieldServices.h"
+#include "game/field/GameServices.h"
 #include "game/field/FieldTextures.h"
 #include "game/field/MatchState.h"
 
@@ -34,7 +34,7 @@ int32_t BallNode::Create(MatchState* owner) {
     mBody = new nixRigidBody;
     if (!mBody) return -1;
 
-    GameSettings* settings = GameSettings::GetShared();
+    GameSettings* settings = gGameServices.settings;
     if (!settings) return -1;
     mModel = new nix3DMaxModel;
     if (!mModel->Load(GameSettings::FieldPath("redWhiteRevaraza1.nif").c_str(), "Scene Root", true, false, false)) {
@@ -64,7 +64,7 @@ int32_t BallNode::Create(MatchState* owner) {
         mTrail->Build();
         mTrail->SetFollowedObject(this);
         ResetTrail(false, 0.0f);
-        GetFieldServices().AttachToLayer2(mTrail);
+        gGameServices.AttachToLayer2(mTrail);
         SetHomeRunTrail(false);
     }
     return 0;
@@ -177,7 +177,7 @@ void BallNode::Destroy() {
     }
     if (mTrail) {
         mTrail->SetFollowedObject(nullptr);
-        GetFieldServices().DetachFromLayer2(mTrail);
+        gGameServices.DetachFromLayer2(mTrail);
         mTrail = nullptr;
     }
     mOwner = nullptr;

@@ -6,7 +6,7 @@
 
 #include "framework/nixTextureCache.h"
 #include "game/data/GameSettings.h"
-#include "game/field/FieldServices.h"
+#include "game/field/GameServices.h"
 #include "game/field/FieldTextures.h"
 
 NI_IMPLEMENT_RTTI(BallTrailEffect, NiNode)
@@ -61,7 +61,7 @@ RefPtr<NiTriShape> BallTrailEffect::MakeQuad() {
 }
 
 bool BallTrailEffect::Build() {
-    GameSettings* settings = GameSettings::GetShared();
+    GameSettings* settings = gGameServices.settings;
     if (!settings || !settings->GetBallTrail()) return false;
 
     for (int k = 0; k < IMAGES; ++k) {

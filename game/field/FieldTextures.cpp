@@ -2,7 +2,7 @@
 
 #include "framework/nixTextureCache.h"
 #include "game/data/GameSettings.h"
-#include "game/field/FieldServices.h"
+#include "game/field/GameServices.h"
 #include "game/field/TextureSwapWalker.h"
 #include "platform/NiNode.h"
 
@@ -10,7 +10,7 @@ namespace FieldTextures {
 
 
 RefPtr<NiTextureProperty> Get(const char* fileName) {
-    nixTextureCache* cache = GetFieldServices().GetTextureCache();
+    nixTextureCache* cache = gGameServices.GetTextureCache();
     if (!cache) return nullptr;
     return cache->GetTexture(GameSettings::FieldTexturePath(fileName).c_str(), 2, nullptr);
 }
@@ -26,7 +26,7 @@ void SwapByName(NiAVObject* root, const char* propertyName, NiTextureProperty* t
 RefPtr<NiTextureModeProperty> MakeTextureMode() {
     RefPtr<NiTextureModeProperty> mode = new NiTextureModeProperty;
     mode->applyMode = 3;
-    mode->filterMode = GetFieldServices().GetTextureFilterMode();
+    mode->filterMode = gGameServices.GetTextureFilterMode();
     mode->thirdMode = 3;
     return mode;
 }

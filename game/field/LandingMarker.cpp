@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/data/GameSettings.h"
-#include "game/field/FieldServices.h"
+#include "game/field/GameServices.h"
 #include "game/field/FieldTextures.h"
 
 NI_IMPLEMENT_RTTI(LandingMarker, NiNode)
@@ -14,7 +14,7 @@ LandingMarker::~LandingMarker() {
 }
 
 int32_t LandingMarker::Create() {
-    if (!GameSettings::GetShared()) return -1;
+    if (!gGameServices.settings) return -1;
     RefPtr<nix3DMaxModel> model = new nix3DMaxModel;
     if (!model->Load(GameSettings::FieldPath("Target.nif").c_str(), "Scene Root", true, false, false)) return -1;
     mModel = model;

@@ -6,7 +6,7 @@
 #include "framework/nixRandom.h"
 #include "game/data/RecordStream.h"
 #include "game/field/BallNode.h"
-#include "game/field/FieldServices.h"
+#include "game/field/GameServices.h"
 #include "game/field/PlayerCharacter.h"
 #include "game/field/TeamSquad.h"
 #include "game/field/FieldPlayManager.h"
@@ -138,7 +138,7 @@ void MatchState::SetBallGrounded(bool touched) {
 
     if (mPlayManager) mPlayManager->ShowLandingMarker(false);
     int sound = gRandom.Next() % 3;
-    GetFieldServices().PlayGroundHit(sound);
+    gGameServices.PlayGroundHit(sound);
 
     if (mPlayState == FAIR_BALL && mBall && mPlayManager) {
         Vec3 p = mBall->GetWorldTranslate();

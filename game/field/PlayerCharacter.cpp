@@ -11,7 +11,6 @@
 #include "game/data/SoundEffectBank.h"
 #include "game/field/AnimationLibrary.h"
 #include "game/field/BallNode.h"
-#include "game/field/FieldServices.h"
 #include "game/field/GameServices.h"
 #include "game/field/MatchState.h"
 #include "game/field/PlayerRoleSquad.h"
@@ -272,7 +271,7 @@ void PlayerCharacter::CreateBatterGestures() {
 }
 
 void PlayerCharacter::BindPreviewGestures(NiAVObject* model) {
-    if (!GameSettings::GetShared()) return;
+    if (!gGameServices.settings) return;
     for (int32_t id : {kBatterIdleId, kLeftBatterIdleId}) {
         GetOrLoadAnimation(id);
         BindKeyGesture(id, model);
@@ -632,7 +631,7 @@ namespace {
 // A texture of the player folders through the texture cache, named for later swaps; null when the
 // name or the file is missing.
 RefPtr<NiTextureProperty> PlayerTexture(std::string (*folder)(const char*), const char* fileName, const char* name) {
-    nixTextureCache* cache = GetFieldServices().GetTextureCache();
+    nixTextureCache* cache = gGameServices.GetTextureCache();
     if (!cache || !fileName) return nullptr;
     RefPtr<NiTextureProperty> texture = cache->GetTexture(folder(fileName).c_str(), 2, nullptr);
     if (texture) texture->SetName(name);

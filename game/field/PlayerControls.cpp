@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "framework/nixBaseApp.h"
 #include "framework/nixJoyStick.h"
 #include "framework/nixKeyMapper.h"
 #include "framework/nixMouse.h"
 #include "game/data/GameSettings.h"
+#include "game/field/GameServices.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ PlayerControls::PlayerControls(int player) {
     mDirections[5] = Vec3(h, 0.0f, -h);
     mDirections[6] = Vec3(1.0f, 0.0f, 0.0f);
     mDirections[7] = Vec3(h, 0.0f, h);
-    if (theApp) SetDevices(theApp->mMouse, theApp->mJoyStick);
+    SetDevices(gGameServices.GetMouse(), gGameServices.GetJoyStick());
 }
 
 const char* PlayerControls::DefaultKeys(int player) { return kDefaultKeys[PlayerIndex(player)]; }
@@ -98,7 +98,7 @@ void PlayerControls::ParseKeys(int player, const char* keys, const char* ext01, 
 
 void PlayerControls::LoadBindings(int player, uint32_t bindings[SLOT_COUNT]) {
     GameSettings local;
-    const GameSettings* settings = GameSettings::GetShared() ? GameSettings::GetShared() : &local;
+    const GameSettings* settings = gGameServices.settings ? gGameServices.settings : &local;
     char keys[260] = {}, ext01[260] = {};
     if (player == 0) {
         settings->GetPlayerOneKeys(keys, DefaultKeys(0));
@@ -126,7 +126,7 @@ std::string PlayerControls::FormatExt01Keys(const uint32_t bindings[SLOT_COUNT])
 
 void PlayerControls::SaveBindings(int player, const uint32_t bindings[SLOT_COUNT]) {
     GameSettings local;
-    const GameSettings* settings = GameSettings::GetShared() ? GameSettings::GetShared() : &local;
+    const GameSettings* settings = gGameServices.settings ? gGameServices.settings : &local;
     const std::string keys = FormatKeys(bindings), ext01 = FormatExt01Keys(bindings);
     if (player == 0) {
         settings->SetPlayerOneKeys(keys.c_str());

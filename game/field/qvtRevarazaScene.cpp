@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <new>
 
-#include "framework/nixBaseApp.h"
 #include "framework/nixDebugText.h"
 #include "framework/nixSlushCamera.h"
 #include "game/field/GameServices.h"
@@ -33,7 +32,7 @@ NiFrustum SceneFrustum() {
 qvtRevarazaScene::~qvtRevarazaScene() { Shutdown(); }
 
 bool qvtRevarazaScene::Init() {
-    if (!mDisplay && theApp) mDisplay = theApp->GetRenderer();
+    if (!mDisplay) mDisplay = gGameServices.GetRenderer();
     for (int i : {0, 1}) {
         mLayers[i] = new (std::nothrow) NiNode;
         if (!mLayers[i]) return false;
@@ -98,8 +97,8 @@ bool qvtRevarazaScene::BuildCameras() {
         follow->RefreshCamera();
         follow->LookAt(Vec3(0.0f, 2.686f, -6.323f), Vec3(0.0f, 1.0f, 0.0f));
         follow->RefreshCamera();
-        if (theApp && theApp->mDebugText) {
-            theApp->mDebugText->AddSource(follow);
+        if (nixDebugText* debug = gGameServices.GetDebugText()) {
+            debug->AddSource(follow);
             mDebugSourceAdded = true;
         }
         SetFullViewport(false);
@@ -139,8 +138,8 @@ bool qvtRevarazaScene::BuildLights() {
 }
 
 bool qvtRevarazaScene::SetupListener() {
-    NiA3dSoundSystem* sound = NiA3dSoundSystem::GetSoundSystem();
-    sound->SetWindow(theApp ? theApp->mWindow : nullptr);
+    NiA3dSoundSystem* sound = gGameServices.GetSoundSystem();
+    sound->SetWindow(gGameServices.GetWindow());
     sound->Startup();
     if (!sound->HasDevice()) {
         std::fprintf(stderr, "The game scene needs a sound device, and none could be opened.\n");
@@ -164,7 +163,7 @@ void qvtRevarazaScene::Shutdown() {
         sCameraScene = nullptr;
         PlayerCharacter::SetCameraSource(nullptr);
     }
-    NiA3dSoundSystem* sound = NiA3dSoundSystem::GetSoundSystem();
+    NiA3dSoundSystem* sound = gGameServices.GetSoundSystem();
     if (NiA3dListener* listener = sound->GetListener(); listener && listener->GetParent())
         listener->GetParent()->DetachChild(listener);
     sound->Shutdown();
@@ -173,8 +172,7 @@ void qvtRevarazaScene::Shutdown() {
         light = nullptr;
     }
     // The debug overlay must not keep the follow camera once it is gone.
-    if (mDebugSourceAdded && theApp && theApp->mDebugText)
-        theApp->mDebugText->RemoveSource(GetFollowCamera());
+    if (nixDebugText* debug = gGameServices.GetDebugText(); mDebugSourceAdded && debug) debug->RemoveSource(GetFollowCamera());
     mDebugSourceAdded = false;
     for (int i : {0, 1}) {
         if (mCameras[i] && mCameraParents[i]) mCameraParents[i]->DetachChild(mCameras[i]);
@@ -209,7 +207,7 @@ void qvtRevarazaScene::RenderFrame(float t) {
     (void)t;  // the engine poses nothing while drawing; the game updates its objects itself
     NiCamera* camera = GetActiveCamera();
     if (!camera) return;
-    NiA3dSoundSystem* sound = NiA3dSoundSystem::GetSoundSystem();
+    NiA3dSoundSystem* sound = gGameServices.GetSoundSystem();
     if (NiA3dListener* listener = sound->GetListener()) {
         listener->SetTranslate(camera->GetWorldTranslate());
         listener->Update(0.0f);
@@ -234,7 +232,7 @@ void qvtRevarazaScene::PresentFrame() {
 void qvtRevarazaScene::SetActiveCamera(int32_t i) {
     if (i < 0 || i > 1) return;
     mActiveCamera = i;
-    NiA3dListener* listener = NiA3dSoundSystem::GetSoundSystem()->GetListener();
+    NiA3dListener* listener = gGameServices.GetSoundSystem()->GetListener();
     if (listener && mCameraParents[i]) mCameraParents[i]->AttachChild(listener);
 }
 

@@ -15,7 +15,6 @@
 #include "framework/nixTextureCache.h"
 #include "framework/uDBLoader.h"
 #include "game/data/SoundEffectBank.h"
-#include "game/field/FieldServices.h"
 #include "game/field/GameServices.h"
 #include "game/field/qvtRevarazaScene.h"
 #include "game/match/play/PlayManager.h"
@@ -57,7 +56,7 @@ RevarazaApp::~RevarazaApp() {
     gGameServices.scene = nullptr;
     if (mInterfaceScene) mInterfaceScene->Shutdown();
     mInterfaceScene = nullptr;
-    if (GameSettings::GetShared() == mSettings) GameSettings::SetShared(nullptr);
+    if (gGameServices.settings == mSettings) gGameServices.settings = nullptr;
     delete mSettings;
     mSettings = nullptr;
     delete mInterfaceLoader;
@@ -90,7 +89,7 @@ std::string RevarazaApp::InstallMessage() {
 bool RevarazaApp::CheckInstall() {
     if (!mSettings) mSettings = new (std::nothrow) GameSettings;
     if (!mSettings) return false;
-    GameSettings::SetShared(mSettings);
+    gGameServices.settings = mSettings;
     if (!mSettings->ChangeToInstallDir()) {
         PlatformMessageBox(InstallMessage().c_str(), "ERROR");
         return false;
@@ -157,7 +156,7 @@ bool RevarazaApp::OpenDatabases() {
     if (!mInterfaceLoader) return false;
     const char* instPath = mInstallSettings ? mInstallSettings->GetInstPath() : "";
     mInterfaceLoader->SetDirectory(instPath);
-    NiA3dSoundSystem* sound = NiA3dSoundSystem::GetSoundSystem();
+    NiA3dSoundSystem* sound = gGameServices.GetSoundSystem();
     if (!sound->Startup()) PlatformMessageBox("Error starting sound system.\n", "Error");
     if (NiA3dListener* listener = sound->GetListener()) {
         listener->SetOrientation(Vec3(1.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 1.0f));
@@ -476,7 +475,7 @@ void RevarazaApp::UpdateMusicVolume() {
 
 void RevarazaApp::UpdateMasterVolume() {
     float gain = float(mInstallSettings ? mInstallSettings->GetSound() : 10) * 0.1f;
-    NiA3dSoundSystem::GetSoundSystem()->SetMasterGain(gain);
+    gGameServices.GetSoundSystem()->SetMasterGain(gain);
 }
 
 void RevarazaApp::FinishFrame(float, float) {

@@ -9,6 +9,7 @@
 #include "framework/nixBitmap.h"
 #include "framework/nixTextButton.h"
 #include "game/data/GameSettings.h"
+#include "game/field/GameServices.h"
 #include "shell/app/RevarazaApp.h"
 #include "shell/frontend/ChoiceButton.h"
 #include "shell/frontend/qvtInterfaceScene.h"
@@ -49,7 +50,7 @@ void MenuWindow::AddBackground(const char* picture) {
     auto* bitmap = new (std::nothrow) nixBitmap(GameSettings::InterfacePath(picture).c_str(), loader);
     if (!bitmap) return;
     if (!bitmap->GetImage()) ReportMissing(picture);
-    int w = theApp ? theApp->mWidth : 640, h = theApp ? theApp->mHeight : 480;
+    int w = gGameServices.GetWidth(), h = gGameServices.GetHeight();
     bitmap->SetRect(0, 0, w, h);
     AddControl(bitmap, 0);
 }
@@ -57,7 +58,7 @@ void MenuWindow::AddBackground(const char* picture) {
 void MenuWindow::AddMenuButton(int id, int x, int y, const char* text) {
     auto* button = new (std::nothrow) nixTextButton(text);
     if (!button) return;
-    int screenWidth = theApp ? theApp->mWidth : 640;
+    int screenWidth = gGameServices.GetWidth();
     switch (mStyle) {
         case CENTRED_250:
         case CENTRED_300: {
@@ -93,7 +94,7 @@ void MenuWindow::AddMenuButton(int id, int x, int y, const char* text) {
 }
 
 void MenuWindow::AddButtonList(const MenuEntry* entries, int count) {
-    int height = theApp ? theApp->mHeight : 480;
+    int height = gGameServices.GetHeight();
     int y0 = (height - 28 * count) / 2;
     for (int k = 0; k < count; ++k) AddMenuButton(k + 1, y0 + 28 * k, entries[k].text);
 }

@@ -6,6 +6,7 @@
 #include "framework/nixBaseApp.h"
 #include "framework/nixInstallSettings.h"
 #include "game/data/GameSettings.h"
+#include "game/field/GameServices.h"
 #include "shell/app/RevarazaApp.h"
 #include "shell/app/ScreenTable.h"
 
@@ -20,8 +21,7 @@ void EndProgram() {
 }
 
 void PresentDirectly() {
-    if (!theApp) return;
-    if (RefPtr<NiRenderer> renderer = theApp->GetRenderer()) renderer->Present();
+    if (RefPtr<NiRenderer> renderer = gGameServices.GetRenderer()) renderer->Present();
 }
 
 }  // namespace
@@ -59,7 +59,8 @@ bool VideoWindow::ShowFrame(float t, float dt) {
 }
 
 bool VideoWindow::SkipIntroSet() const {
-    return theApp && theApp->mInstallSettings && theApp->mInstallSettings->IsSkipIntro();
+    const nixInstallSettings* install = gGameServices.GetInstallSettings();
+    return install && install->IsSkipIntro();
 }
 
 IntroVideoWindow::IntroVideoWindow() : VideoWindow(kIntroVideos, 1) {}

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "framework/nixBaseApp.h"
+#include "game/field/GameServices.h"
 #include "platform/NiA3dSoundSystem.h"
 
 NI_IMPLEMENT_RTTI(qvtInterfaceScene, NiNode)
@@ -96,7 +96,7 @@ NiCamera* qvtInterfaceScene::CurrentCamera() const { return mCurrentCamera == 0 
 
 NiRenderer* qvtInterfaceScene::Display() const {
     if (mDisplay) return mDisplay;
-    return theApp ? theApp->GetRenderer().Get() : nullptr;
+    return gGameServices.GetRenderer();
 }
 
 void qvtInterfaceScene::RenderFrame(float t) {
@@ -113,4 +113,4 @@ void qvtInterfaceScene::PresentFrame() {
     if (CurrentCamera() && display) display->Present();
 }
 
-void UpdateSoundListener() { NiA3dSoundSystem::GetSoundSystem()->Update(); }
+void UpdateSoundListener() { gGameServices.GetSoundSystem()->Update(); }

@@ -7,6 +7,7 @@
 #include "framework/nixKeyMapper.h"
 #include "framework/nixRandom.h"
 #include "game/data/GameSettings.h"
+#include "game/field/GameServices.h"
 #include "game/field/PlayerCharacter.h"
 #include "game/field/TeamSquad.h"
 #include "game/field/qvtRevarazaScene.h"
@@ -34,8 +35,8 @@ namespace {
 
 constexpr int kEscape = 0x01, kF1 = 0x3B;
 
-int ScreenWidth() { return theApp ? theApp->mWidth : 640; }
-int ScreenHeight() { return theApp ? theApp->mHeight : 480; }
+int ScreenWidth() { return gGameServices.GetWidth(); }
+int ScreenHeight() { return gGameServices.GetHeight(); }
 
 template <class T>
 void DeleteControl(GameWindow& window, int id, T*& control) {
@@ -182,7 +183,7 @@ void GameWindow::Destroy() {
 }
 
 int GameWindow::Update(float t, float dt) {
-    if (!theApp || !theApp->GetRenderer()) return mNextWindow;
+    if (!theApp || !gGameServices.GetRenderer()) return mNextWindow;
     mFrameTime = t;
     mFrameDt = dt;
     HandleKeys();

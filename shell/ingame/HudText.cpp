@@ -6,6 +6,7 @@
 #include "framework/nixTextureCache.h"
 #include "game/data/GameSettings.h"
 #include "game/data/TeamRecord.h"
+#include "game/field/GameServices.h"
 
 void DrawHudTexts(PlatformDC* dc, const std::vector<HudText>& texts) {
     if (!dc) return;
@@ -46,6 +47,6 @@ std::string TeamNameText(const TeamRecord* team) {
 }
 
 bool HudPanelsOn() {
-    GameSettings* settings = GameSettings::GetShared();
+    GameSettings* settings = gGameServices.settings;
     return settings ? settings->GetResolution() != 0 : true;
 }

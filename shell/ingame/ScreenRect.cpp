@@ -2,14 +2,13 @@
 
 #include <new>
 
-#include "framework/nixBaseApp.h"
 #include "framework/nixScreenPolyRect.h"
 #include "game/field/GameServices.h"
 #include "game/field/qvtRevarazaScene.h"
 
 ScreenRect::ScreenRect(int32_t x, int32_t y, int32_t width, int32_t height) {
-    float w = theApp ? float(theApp->mWidth) : 640.0f;
-    float h = theApp ? float(theApp->mHeight) : 480.0f;
+    float w = float(gGameServices.GetWidth());
+    float h = float(gGameServices.GetHeight());
     mPolygon = new (std::nothrow) nixScreenPolyRect(float(x) / w, float(y) / h, float(width) / w, float(height) / h);
 }
 

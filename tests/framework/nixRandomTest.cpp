@@ -41,3 +41,15 @@ TEST(nixRandom, FloatsStayBelowOne) {
         ASSERT_LT(f, 1.0);
     }
 }
+
+TEST(nixRandom, ResetPutsTheGameGeneratorBackToOneStartingState) {
+    ResetRandom();
+    const uint32_t start = gRandom.GetState();
+    int32_t first[3];
+    for (int32_t& v : first) v = gRandom.Next();
+    gRandom.Seed(999);
+    ResetRandom();
+    EXPECT_EQ(gRandom.GetState(), start);
+    for (int32_t v : first) EXPECT_EQ(gRandom.Next(), v);
+    ResetRandom();
+}

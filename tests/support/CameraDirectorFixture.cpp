@@ -9,7 +9,6 @@
 #include "game/data/DefaultLeagues.h"
 #include "game/field/AnimationLibrary.h"
 #include "game/field/BaseRunnerCoordinator.h"
-#include "game/field/FieldServices.h"
 #include "game/field/GameServices.h"
 #include "game/field/OffenseRole.h"
 #include "game/field/PlayerRole.h"
@@ -63,18 +62,17 @@ void CameraDirectorFixture::TearDown() {
     }
     manager.reset();
     for (auto& s : squads) s = nullptr;
-    GetFieldServices() = FieldServices{};
+    ResetGameServices();
+    ResetRandom();
     textures.Clear();
     scene = nullptr;
-    gGameServices.textureFilterMode = 2;
     SoundDeviceTest::TearDown();
 }
 
 void CameraDirectorFixture::MakeMatch(int32_t playMode, uint32_t seed) {
     LoadAnimationLibrary(nullptr, nullptr);
     gRandom.SetState(seed);
-    FieldServices& services = GetFieldServices();
-    services = FieldServices{};
+    GameServices& services = gGameServices;
     services.textureFilterMode = 1;
     services.textureCache = &textures;
     physics = new nixRigidBodyManager;

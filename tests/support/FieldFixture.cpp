@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "framework/nixRandom.h"
 #include "game/data/GameSettings.h"
+#include "game/field/GameServices.h"
 #include "game/match/presentation/StadiumScene.h"
 #include "tests/support/PhysicsFixtures.h"
 #include "tools/revaraza-data/BallPiece.h"
@@ -10,9 +12,9 @@
 FieldFixture::FieldFixture() {
     Serve();
     nixModelCache::SetShared(&models);
-    FieldServices& services = GetFieldServices();
-    services = FieldServices{};
-    GameSettings::SetShared(&settings);
+    ResetGameServices();
+    GameServices& services = gGameServices;
+    gGameServices.settings = &settings;
     services.textureFilterMode = 1;
     services.textureCache = &textures;
     services.attachToLayer2 = [this](NiAVObject* object) { layer2->AttachChild(object); };
@@ -21,8 +23,8 @@ FieldFixture::FieldFixture() {
 }
 
 FieldFixture::~FieldFixture() {
-    GetFieldServices() = FieldServices{};
-    GameSettings::SetShared(nullptr);
+    ResetGameServices();
+    ResetRandom();
     nixModelCache::SetShared(nullptr);
     textures.Clear();
     models.Clear();

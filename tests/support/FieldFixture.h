@@ -13,7 +13,7 @@
 #include "framework/nixRigidBodyManager.h"
 #include "framework/nixTextureCache.h"
 #include "game/data/GameSettings.h"
-#include "game/field/FieldServices.h"
+#include "game/field/GameServices.h"
 #include "platform/NiNode.h"
 #include "tests/support/FakeDataFiles.h"
 #include "tests/support/ScratchSettings.h"

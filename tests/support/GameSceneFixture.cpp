@@ -12,7 +12,7 @@ void GameSceneTest::SetUp() {
 }
 
 void GameSceneTest::TearDown() {
-    gGameServices.scene = nullptr;
+    ResetGameServices();
     if (scene) scene->Shutdown();
     scene = nullptr;
     SoundDeviceTest::TearDown();

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/field/FieldServices.h"
+#include "game/field/GameServices.h"
 #include "tools/revaraza-data/BallPiece.h"
 #include "tools/revaraza-data/SkyPiece.h"
 #include "tools/revaraza-data/StadiumPiece.h"
@@ -10,16 +10,15 @@
 GeneratedStadium::GeneratedStadium() {
     Serve();
     nixModelCache::SetShared(&models);
-    FieldServices& services = GetFieldServices();
-    services = FieldServices{};
+    ResetGameServices();
+    GameServices& services = gGameServices;
     services.textureFilterMode = 1;
     services.textureCache = &textures;
-    GameSettings::SetShared(&settings);
+    gGameServices.settings = &settings;
 }
 
 GeneratedStadium::~GeneratedStadium() {
-    GetFieldServices() = FieldServices{};
-    GameSettings::SetShared(nullptr);
+    ResetGameServices();
     nixModelCache::SetShared(nullptr);
     textures.Clear();
     models.Clear();

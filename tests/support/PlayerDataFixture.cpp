@@ -1,3 +1,4 @@
+#include "game/field/GameServices.h"
 #include "tests/support/PlayerDataFixture.h"
 
 #include <cstdio>
@@ -56,14 +57,14 @@ PlayerData::PlayerData() {
         return true;
     });
     nixModelCache::SetShared(&mCache);
-    GameSettings::SetShared(&mSettings);
+    gGameServices.settings = &mSettings;
     ClearAnimationLibrary();
 }
 
 PlayerData::~PlayerData() {
     // Figures made by a test are gone by now; the library must not outlive the cache it read from.
     ClearAnimationLibrary();
-    GameSettings::SetShared(nullptr);
+    gGameServices.settings = nullptr;
     nixModelCache::SetShared(nullptr);
     nixSetDataFileReader(nullptr);
 }

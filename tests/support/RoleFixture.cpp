@@ -1,7 +1,7 @@
 #include "tests/support/RoleFixture.h"
 
 #include "framework/nixRandom.h"
-#include "game/field/FieldServices.h"
+#include "game/field/GameServices.h"
 #include "game/field/FieldingRoles.h"
 #include "game/field/OffenseRole.h"
 #include "game/field/PitcherRole.h"
@@ -29,7 +29,8 @@ RoleFixture::~RoleFixture() {
     manager.reset();
     for (auto& f : made) f->ReleaseModels();
     made.clear();
-    GetFieldServices() = FieldServices{};
+    ResetGameServices();
+    ResetRandom();
     textures.Clear();
 }
 
@@ -78,8 +79,7 @@ void RoleFixture::MakeFigures(std::initializer_list<int32_t> positions, bool hum
             for (char& c : name) if (c == '/') c = '\\';
             ballFiles->Add(name, bytes);
         }
-        FieldServices& services = GetFieldServices();
-        services = FieldServices{};
+        GameServices& services = gGameServices;
         services.textureFilterMode = 1;
         services.textureCache = &textures;
         ground = physics_fixtures::Wrap(physics_fixtures::MakeGround(150.0f), "FieldPhysics");

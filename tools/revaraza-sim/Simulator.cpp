@@ -13,7 +13,7 @@
 #include "game/data/DefaultLeagues.h"
 #include "game/data/TeamDatabase.h"
 #include "game/field/AnimationLibrary.h"
-#include "game/field/FieldServices.h"
+#include "game/field/GameServices.h"
 #include "game/field/TeamSquad.h"
 #include "game/match/presentation/Announcer.h"
 #include "game/match/session/GameSession.h"
@@ -212,9 +212,10 @@ Simulator::~Simulator() {
     if (!mOpen) return;
     PlayerModel::SetPoseOnDemand(false);
     ClearAnimationLibrary();
-    GetFieldServices() = FieldServices{};
+    gGameServices.settings = nullptr;
+    gGameServices.textureCache = nullptr;
+    gGameServices.textureFilterMode = GameServices{}.textureFilterMode;
     mTextures.Clear();
-    GameSettings::SetShared(nullptr);
     nixModelCache::SetShared(nullptr);
     nixSetDataFileReader(nullptr);
 }
@@ -239,9 +240,9 @@ bool Simulator::Open(const fs::path& data, std::string& error) {
         return true;
     });
     nixModelCache::SetShared(&mModels);
-    GameSettings::SetShared(&mSettings);
-    FieldServices& services = GetFieldServices();
-    services = FieldServices{};
+    // The scene a caller may have given the road stays; the simulator adds what it owns.
+    GameServices& services = gGameServices;
+    services.settings = &mSettings;
     services.textureFilterMode = 1;
     services.textureCache = &mTextures;
     mOpen = true;

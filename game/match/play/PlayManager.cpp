@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <new>
 
-#include "framework/nixBaseApp.h"
 #include "framework/nixDebugText.h"
 #include "framework/nixRandom.h"
 #include "game/data/GameDataTables.h"
@@ -52,8 +51,8 @@ SideControl ControlFor(int32_t mode, int32_t side) {
 // ---------------------------------------------------------------- construction and set-up
 
 PlayManager::PlayManager() {
-    if (theApp && theApp->mDebugText) {
-        theApp->mDebugText->AddSource(this);
+    if (nixDebugText* debug = gGameServices.GetDebugText()) {
+        debug->AddSource(this);
         mRegistered = true;
     }
 }
@@ -67,7 +66,7 @@ PlayManager::PlayManager(int32_t playMode, bool hasStadium) : PlayManager() {
 
 PlayManager::~PlayManager() {
     Shutdown();
-    if (mRegistered && theApp && theApp->mDebugText) theApp->mDebugText->RemoveSource(this);
+    if (nixDebugText* debug = gGameServices.GetDebugText(); mRegistered && debug) debug->RemoveSource(this);
 }
 
 void PlayManager::SetStadiumMaker(StadiumMaker maker) { sStadiumMaker = maker ? maker : &MakeFlatStadium; }
@@ -356,7 +355,7 @@ void PlayManager::Referee(float t, float dt) {
             ChangeSides(t, dt);
             if (mSideChanging) ChangeSides(t, dt);
         } else if (mState->IsTimeOut() && mState->GetBallHolder() &&
-                   mState->GetBallHolder()->GetFieldPosition() == PITCHER && theApp && theApp->AnyInputPressed()) {
+                   mState->GetBallHolder()->GetFieldPosition() == PITCHER && gGameServices.AnyInputPressed()) {
             if (TeamSquad* fielding = GetSquad(GetFieldingSide())) fielding->ReturnToPositions(t, dt, mState);
         }
         // From the third out to the side change nothing more is judged: a runner crossing now is late.
@@ -1165,7 +1164,7 @@ void PlayManager::ChangeSides(float t, float dt) {
         settleStep();
         mPlayersSettled = AllPlayersSettled() ? 1 : 0;
     }
-    if (theApp && theApp->AnyInputReleased()) {
+    if (gGameServices.AnyInputReleased()) {
         settleStep();
         if (batted) batted->ReturnToPositions(t, dt, mState);
         mPlayersSettled = AllPlayersSettled() ? 1 : 0;
@@ -1396,7 +1395,7 @@ void PlayManager::GetDebugLine(std::string& out, int line) {
     TeamSquad* batting = GetSquad(GetBattingSide());
     TeamSquad* fielding = GetSquad(GetFieldingSide());
     switch (line) {
-    case 2: out = Format("FPS[%d]", theApp ? theApp->mFramesPerSecond : 0); break;
+    case 2: out = Format("FPS[%d]", gGameServices.GetFramesPerSecond()); break;
     case 3: {
         PlayerCharacter* holder = mState->GetBallHolder();
         out = holder ? OwnerText(holder) : "NO OWNER";

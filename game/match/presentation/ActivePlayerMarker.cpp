@@ -4,6 +4,7 @@
 
 #include "game/data/GameSettings.h"
 #include "game/field/FieldTextures.h"
+#include "game/field/GameServices.h"
 #include "game/field/MatchState.h"
 #include "game/field/PlayerCharacter.h"
 
@@ -17,7 +18,7 @@ constexpr const char* kTextureFile = "Active Player Marker.tga";
 ActivePlayerMarker::~ActivePlayerMarker() { Unload(); }
 
 int32_t ActivePlayerMarker::Load() {
-    if (!GameSettings::GetShared()) return -1;
+    if (!gGameServices.settings) return -1;
     RefPtr<nix3DMaxModel> model = new nix3DMaxModel;
     if (!model->Load(GameSettings::FieldPath(kModelFile).c_str(), "Scene Root", false, false, false)) return -1;
     mModel = model;

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <ctime>
 
-#include "framework/nixBaseApp.h"
 #include "framework/nixDebugText.h"
 #include "framework/nixGeometryHelpers.h"
 #include "framework/nixSlushCamera.h"
@@ -140,8 +139,8 @@ nixSlushCamera* CameraDirector::FollowCamera() const {
 }
 
 int32_t CameraDirector::Init() {
-    if (theApp && theApp->mDebugText && !mDebugSourceAdded) {
-        theApp->mDebugText->AddSource(this);
+    if (nixDebugText* debug = gGameServices.GetDebugText(); debug && !mDebugSourceAdded) {
+        debug->AddSource(this);
         mDebugSourceAdded = true;
     }
     qvtRevarazaScene* scene = Scene();
@@ -164,7 +163,7 @@ int32_t CameraDirector::Init() {
 }
 
 void CameraDirector::Shutdown() {
-    if (mDebugSourceAdded && theApp && theApp->mDebugText) theApp->mDebugText->RemoveSource(this);
+    if (nixDebugText* debug = gGameServices.GetDebugText(); mDebugSourceAdded && debug) debug->RemoveSource(this);
     mDebugSourceAdded = false;
 }
 

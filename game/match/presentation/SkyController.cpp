@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "framework/nixBaseApp.h"
 #include "framework/nixDebugText.h"
 #include "framework/nixIdleManager.h"
 #include "framework/nixRandom.h"
@@ -12,7 +11,6 @@
 #include "framework/nixSkyDome.h"
 #include "framework/nixTextureCache.h"
 #include "framework/nixWeather.h"
-#include "game/field/FieldServices.h"
 #include "game/field/GameServices.h"
 #include "game/field/qvtRevarazaScene.h"
 #include "game/match/presentation/ShadowManager.h"
@@ -38,8 +36,8 @@ float Clamp01(float v) {
     return v > 1.0f ? 1.0f : v;
 }
 
-nixIdleManager* IdleManager() { return theApp ? theApp->mIdleManager : nullptr; }
-nixDebugText* DebugText() { return theApp ? theApp->mDebugText : nullptr; }
+nixIdleManager* IdleManager() { return gGameServices.GetIdleManager(); }
+nixDebugText* DebugText() { return gGameServices.GetDebugText(); }
 
 NiColor Blend(const NiColor& a, const NiColor& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
@@ -53,7 +51,7 @@ SkyController::SkyController(bool build) {
         CreateWeather();
         CreateFog();
         CreateDomes();
-        SetRenderer(theApp ? theApp->GetRenderer().Get() : nullptr);
+        SetRenderer(gGameServices.GetRenderer());
     }
     if (nixDebugText* text = DebugText()) {
         text->AddSource(this);
@@ -120,7 +118,7 @@ void SkyController::CreateFog() {
 }
 
 void SkyController::LoadSkyBitmaps() {
-    nixTextureCache* cache = GetFieldServices().GetTextureCache();
+    nixTextureCache* cache = gGameServices.GetTextureCache();
     if (!cache) return;
     for (int i = 0; i < BITMAP_COUNT; ++i)
         if (!mBitmaps[i]) mBitmaps[i] = cache->GetTexture(BITMAP_TABLE[i], 2, nullptr);
@@ -130,7 +128,7 @@ void SkyController::CreateDomes() {
     if (!mBitmaps[0]) LoadSkyBitmaps();
     for (int i = 0; i < DOME_COUNT; ++i) {
         if (mDomes[i]) continue;
-        nixSkyDome::SetTextureMode(GetFieldServices().GetTextureFilterMode() == 2 ? 2 : 1);
+        nixSkyDome::SetTextureMode(gGameServices.GetTextureFilterMode() == 2 ? 2 : 1);
         RefPtr<nixSkyDome> dome = new (std::nothrow) nixSkyDome(DOME_SIZES[i]);
         if (!dome) continue;
         dome->SetScale(1.0f);

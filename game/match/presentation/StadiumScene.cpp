@@ -11,7 +11,7 @@
 #include "framework/nixRigidBodyManager.h"
 #include "framework/nixTextureCache.h"
 #include "game/data/GameSettings.h"
-#include "game/field/FieldServices.h"
+#include "game/field/GameServices.h"
 #include "game/field/GeometryCollectWalker.h"
 #include "game/field/TextureSwapWalker.h"
 #include "game/field/qvtRevarazaScene.h"
@@ -75,7 +75,7 @@ StadiumScene::StadiumScene() {
         sTextureMode->applyMode = 3;
         sTextureMode->MarkChanged();
     }
-    sTextureMode->filterMode = GetFieldServices().GetTextureFilterMode();
+    sTextureMode->filterMode = gGameServices.GetTextureFilterMode();
 }
 
 StadiumScene::~StadiumScene() {
@@ -321,7 +321,7 @@ bool StadiumScene::OnGroundContact(nixRigidBody* body, WALL_DATA* contact, const
 // ---- trees and textures
 
 void StadiumScene::SwapTexture(NiAVObject* model, const char* newFile, const char* oldFile) {
-    nixTextureCache* cache = GetFieldServices().GetTextureCache();
+    nixTextureCache* cache = gGameServices.GetTextureCache();
     if (!model || !cache || !newFile || !oldFile) return;
     RefPtr<NiTextureProperty> texture = cache->GetTexture(GameSettings::FieldTexturePath(newFile).c_str(), 2, nullptr);
     // The renderer uploads an image the first time it draws it: nothing to prepare here.
@@ -361,7 +361,7 @@ bool StadiumScene::VisitTreeNode(NiObject* object, void* user) {
 
 void StadiumScene::LoadTreeTexture(int kind) {
     if (kind < 0 || kind >= TREE_KINDS || mTreeTextures[kind]) return;
-    nixTextureCache* cache = GetFieldServices().GetTextureCache();
+    nixTextureCache* cache = gGameServices.GetTextureCache();
     if (!cache) return;
     std::string file = std::string(TREE_KIND_TABLE[kind].name) + ".tga";
     mTreeTextures[kind] = cache->GetTexture(GameSettings::FieldTexturePath(file.c_str()).c_str(), 2, nullptr);

@@ -47,7 +47,7 @@ int32_t PlayModeOf(uint32_t type) {
 }  // namespace
 
 GameSession::GameSession() {
-    GameSettings* settings = GameSettings::GetShared();
+    GameSettings* settings = gGameServices.settings;
     mFixedStepFlag = settings && settings->GetPinValue() != 0 ? 1 : 0;
 }
 
@@ -360,7 +360,7 @@ void GameSession::StopSponsorSpot() {
 }
 
 std::string GameSession::HighScoresPath() {
-    GameSettings* settings = GameSettings::GetShared();
+    GameSettings* settings = gGameServices.settings;
     return settings ? settings->DatabasePath(DerbyHighScores::FILE_NAME) : std::string();
 }
 

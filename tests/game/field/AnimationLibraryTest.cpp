@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/field/AnimationLibrary.h"
+#include "game/field/GameServices.h"
 #include "tests/support/FakeDataFiles.h"
 #include "tests/support/PlayerDataFixture.h"
 #include "tools/revaraza-data/PlayerFigures.h"
@@ -91,7 +92,7 @@ TEST(AnimationLibrary, GeneratedClipsMoveWhereTheCodeExpects) {
 
 TEST(AnimationLibrary, WithoutGameSettingsNothingIsLoaded) {
     PlayerData data;
-    GameSettings::SetShared(nullptr);
+    gGameServices.settings = nullptr;
     std::vector<float> progress;
     LoadAnimationLibrary(&Record, &progress);
     EXPECT_TRUE(progress.empty());

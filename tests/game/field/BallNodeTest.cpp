@@ -9,6 +9,7 @@
 #include "framework/nixRandom.h"
 #include "game/field/BallNode.h"
 #include "game/field/BallTrailEffect.h"
+#include "game/field/GameServices.h"
 #include "game/field/LandingMarker.h"
 #include "game/field/MatchState.h"
 #include "game/match/play/PlayManager.h"
@@ -67,11 +68,11 @@ TEST_F(BallNodeTest, NewBallWaitsBelowTheGroundWithTheCleanTexture) {
 TEST_F(BallNodeTest, CreationFailsWithoutSettingsOrModel) {
     MatchState state;
     {
-        GameSettings::SetShared(nullptr);
+        gGameServices.settings = nullptr;
         RefPtr<BallNode> ball = new BallNode;
         EXPECT_EQ(ball->Create(&state), -1);
         ball->Destroy();
-        GameSettings::SetShared(&settings);
+        gGameServices.settings = &settings;
     }
     Remove("Data/Field/redWhiteRevaraza1.nif");
     RefPtr<BallNode> ball = new BallNode;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/data/GameSettings.h"
+#include "game/field/GameServices.h"
 #include "game/field/LandingMarker.h"
 #include "tests/support/FieldFixture.h"
 
@@ -42,10 +43,10 @@ TEST_F(LandingMarkerTest, MissingTextureKeepsTheModelsOwnAndStillSetsTheMode) {
 }
 
 TEST_F(LandingMarkerTest, CreationFailsWithoutSettingsOrModel) {
-    GameSettings::SetShared(nullptr);
+    gGameServices.settings = nullptr;
     RefPtr<LandingMarker> without = new LandingMarker;
     EXPECT_EQ(without->Create(), -1);
-    GameSettings::SetShared(&settings);
+    gGameServices.settings = &settings;
     Remove("Data/Field/Target.nif");
     RefPtr<LandingMarker> missing = new LandingMarker;
     EXPECT_EQ(missing->Create(), -1);

@@ -16,7 +16,7 @@
 #include "game/data/DefaultLeagues.h"
 #include "game/data/TeamList.h"
 #include "game/field/AnimationLibrary.h"
-#include "game/field/FieldServices.h"
+#include "game/field/GameServices.h"
 #include "game/field/MatchState.h"
 #include "game/field/OffenseRole.h"
 #include "game/field/TeamSquad.h"
@@ -55,8 +55,7 @@ public:
     explicit Game(uint32_t seed) {
         LoadAnimationLibrary(nullptr, nullptr);
         gRandom.SetState(seed);
-        FieldServices& services = GetFieldServices();
-        services = FieldServices{};
+        GameServices& services = gGameServices;
         services.textureFilterMode = 1;
         services.textureCache = &textures;
         ground = physics_fixtures::Wrap(physics_fixtures::MakeGround(150.0f), "FieldPhysics");
@@ -73,7 +72,9 @@ public:
         match->SetTeams(nullptr, nullptr);
         manager->TeardownField();
         manager.reset();
-        GetFieldServices() = FieldServices{};
+        // The settings belong to the test's player data, which outlives the game.
+        gGameServices.textureCache = nullptr;
+        gGameServices.textureFilterMode = GameServices{}.textureFilterMode;
         textures.Clear();
     }
 

@@ -7,7 +7,7 @@
 #include "framework/nixTextureCache.h"
 #include "game/data/TeamRecord.h"
 #include "game/field/AnimationLibrary.h"
-#include "game/field/FieldServices.h"
+#include "game/field/GameServices.h"
 #include "game/field/PlayerCharacter.h"
 #include "platform/NiNode.h"
 #include "tests/support/FakeDataFiles.h"
@@ -65,7 +65,7 @@ TEST(PlayerCharacterTextures, UniformFaceAndBatReplaceTheDefaultsAndLaterSwapsGo
                              "Data\\Textures\\Bats\\bat03.tga"})
         files.Add(name, Picture());
     nixTextureCache cache;
-    GetFieldServices().textureCache = &cache;
+    gGameServices.textureCache = &cache;
 
     figure->ApplyTextures(7, 1, 4, 2);
     auto batter = Textures(figure->GetBatterModel());
@@ -94,7 +94,7 @@ TEST(PlayerCharacterTextures, UniformFaceAndBatReplaceTheDefaultsAndLaterSwapsGo
     figure->SetBatTexture(99);
     figure->SetFaceTexture(3);
     EXPECT_EQ(Textures(figure->GetBatterModel()), batter);
-    GetFieldServices().textureCache = nullptr;
+    gGameServices.textureCache = nullptr;
 }
 
 }  // namespace

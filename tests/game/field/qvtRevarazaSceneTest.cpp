@@ -41,7 +41,7 @@ protected:
     }
     void TearDown() override {
         mScene = nullptr;
-        gGameServices.textureFilterMode = 2;
+        ResetGameServices();
         SoundDeviceTest::TearDown();
     }
     NiA3dListener* Listener() const { return NiA3dSoundSystem::GetSoundSystem()->GetListener(); }

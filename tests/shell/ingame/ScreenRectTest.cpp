@@ -23,7 +23,7 @@ protected:
         gGameServices.scene = mScene;
     }
     void TearDown() override {
-        gGameServices.scene = nullptr;
+        ResetGameServices();
         mScene->Shutdown();
         mScene = nullptr;
         SoundDeviceTest::TearDown();

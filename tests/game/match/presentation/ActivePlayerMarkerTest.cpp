@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/data/GameSettings.h"
+#include "game/field/GameServices.h"
 #include "game/field/MatchState.h"
 #include "game/field/PlayerCharacter.h"
 #include "game/match/presentation/ActivePlayerMarker.h"
@@ -53,10 +54,10 @@ TEST_F(ActivePlayerMarkerTest, LoadsTheRingSmallTexturedAndJustAboveTheGround) {
 }
 
 TEST_F(ActivePlayerMarkerTest, LoadFailsWithoutSettingsOrModelAndUnloadLetsGo) {
-    GameSettings::SetShared(nullptr);
+    gGameServices.settings = nullptr;
     RefPtr<ActivePlayerMarker> without = new ActivePlayerMarker;
     EXPECT_EQ(without->Load(), -1);
-    GameSettings::SetShared(&settings);
+    gGameServices.settings = &settings;
 
     Remove("Data/Field/Active Player Marker.nif");  // serves the ball's files again, without ours
     ServeMarker("Data/Field/Active Player Marker.nif");

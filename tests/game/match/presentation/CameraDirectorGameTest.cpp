@@ -61,7 +61,7 @@ protected:
     }
     void TearDown() override {
         scene = nullptr;
-        gGameServices.textureFilterMode = 2;
+        ResetGameServices();
         SoundDeviceTest::TearDown();
     }
 

@@ -103,10 +103,9 @@ protected:
     void TearDown() override {
         if (!win.Renderer()) return;
         PlayManager::SetStadiumMaker(nullptr);
-        gGameServices.scene = nullptr;
+        ResetGameServices();
         if (scene) scene->Shutdown();
         scene = nullptr;
-        gGameServices.textureFilterMode = 2;
         data.reset();
         SoundDeviceTest::TearDown();
     }

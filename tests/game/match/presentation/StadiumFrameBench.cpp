@@ -105,7 +105,7 @@ void BM_StadiumFrame(benchmark::State& state) {
         scene->DetachProperty(sky->GetFogProperty());
         for (int i = 0; i < sky->GetDomeCount(); ++i) scene->DetachChild(sky->GetDome(i));
         sky.reset();
-        gGameServices.scene = nullptr;
+        ResetGameServices();
         scene->Shutdown();
         for (auto& f : figures) f->ReleaseModels();
     }

@@ -114,8 +114,7 @@ protected:
             for (int i = 0; i < sky->GetDomeCount(); ++i) scene->DetachChild(sky->GetDome(i));
         }
         sky.reset();
-        gGameServices.scene = nullptr;
-        gGameServices.textureFilterMode = 2;
+        ResetGameServices();
         if (scene) scene->Shutdown();
         scene = nullptr;
         SoundDeviceTest::TearDown();

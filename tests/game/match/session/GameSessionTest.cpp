@@ -13,6 +13,7 @@
 #include "game/data/GameSettings.h"
 #include "game/data/TeamDatabase.h"
 #include "game/data/TeamList.h"
+#include "game/field/GameServices.h"
 #include "game/field/MatchState.h"
 #include "game/field/TeamSquad.h"
 #include "framework/nixSkyDome.h"
@@ -86,7 +87,7 @@ void SetLastHalf(MatchState& match) {
 // whatever the real frame time; the committed season counters reach the team file.
 TEST_F(GameSessionTest, FixedStepGamePlaysToItsEndAndItsStatsReachTheTeamFile) {
     SetSetting("PinValue", "1");
-    ASSERT_EQ(GameSettings::GetShared()->GetPinValue(), 1);
+    ASSERT_EQ(gGameServices.settings->GetPinValue(), 1);
     gRandom.Seed(20261219);
     RefPtr<GameSession> session = Start(GAME_COMPUTER_COMPUTER);
     ASSERT_TRUE(session->IsFixedStep());

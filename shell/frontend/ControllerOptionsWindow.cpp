@@ -9,6 +9,7 @@
 #include "framework/nixKeyMapper.h"
 #include "framework/nixMouse.h"
 #include "framework/nixTextButton.h"
+#include "game/field/GameServices.h"
 #include "shell/app/RevarazaApp.h"
 #include "shell/app/ScreenTable.h"
 #include "shell/frontend/KeyEntryBox.h"
@@ -145,7 +146,7 @@ void ControllerOptionsWindow::OnActivate(int id) {
 
 std::vector<uint32_t> ControllerOptionsWindow::InputsDown(bool mouseOnPress) const {
     std::vector<uint32_t> down;
-    if (nixJoyStick* joysticks = theApp ? theApp->mJoyStick : nullptr) {
+    if (nixJoyStick* joysticks = gGameServices.GetJoyStick()) {
         for (int j = 0; j < joysticks->GetCount(); ++j) {
             for (int b = 0; b <= kMaxJoystickButton; ++b)
                 if (joysticks->ButtonDown(b, j)) down.push_back(JoystickCode(j, uint32_t(b)));
@@ -157,7 +158,7 @@ std::vector<uint32_t> ControllerOptionsWindow::InputsDown(bool mouseOnPress) con
             if (y < 0) down.push_back(JoystickCode(j, JOY_UP));
         }
     }
-    if (nixMouse* mouse = theApp ? theApp->mMouse : nullptr)
+    if (nixMouse* mouse = gGameServices.GetMouse())
         for (int b = 0; b < kMouseButtons; ++b)
             if (mouseOnPress ? mouse->ButtonPressed(b) : mouse->ButtonDown(b)) down.push_back(MOUSE + uint32_t(b));
     if (const uint8_t* keys = nixKeyMapper::GetCurrentKeyStates())
@@ -167,7 +168,7 @@ std::vector<uint32_t> ControllerOptionsWindow::InputsDown(bool mouseOnPress) con
 }
 
 bool ControllerOptionsWindow::CaptureInput(int player) {
-    if (nixJoyStick* joysticks = theApp ? theApp->mJoyStick : nullptr)
+    if (nixJoyStick* joysticks = gGameServices.GetJoyStick())
         for (int j = 0; j < joysticks->GetCount(); ++j) joysticks->PollDevice(j);
     const std::vector<uint32_t> held = InputsDown(false);
     std::erase_if(mHeldAtStart, [&](uint32_t code) { return std::find(held.begin(), held.end(), code) == held.end(); });

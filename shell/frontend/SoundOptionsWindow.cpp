@@ -8,6 +8,7 @@
 #include "framework/nixInstallSettings.h"
 #include "framework/nixTextureCache.h"
 #include "game/data/GameSettings.h"
+#include "game/field/GameServices.h"
 #include "shell/app/RevarazaApp.h"
 #include "shell/app/ScreenTable.h"
 #include "shell/frontend/ImageStrip.h"
@@ -41,7 +42,7 @@ const RowLayout* Layout(int row) {
     return nullptr;
 }
 
-nixInstallSettings* Install() { return theApp ? theApp->mInstallSettings : nullptr; }
+nixInstallSettings* Install() { return gGameServices.GetInstallSettings(); }
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "game/data/GameDataTables.h"
 #include "game/data/GameSettings.h"
 #include "game/data/TeamList.h"
+#include "game/field/GameServices.h"
 #include "game/field/PlayerCharacter.h"
 #include "platform/NiMath.h"
 #include "platform/PlatformFont.h"
@@ -76,7 +77,7 @@ void TeamEditorWindow::Activated(int previousId) {
     CreatePreviews();
     if (qvtInterfaceScene* scene = MenuScene()) {
         if (NiCamera* camera = scene->CurrentCamera()) camera->SetViewport(NiViewport{0.6f, 0.85f, 0.677f, 0.25f});
-        if (NiRenderer* renderer = theApp ? theApp->GetRenderer().Get() : nullptr)
+        if (NiRenderer* renderer = gGameServices.GetRenderer())
             renderer->SetBackgroundColor(NiColor{0.43137255f, 0.62352943f, 0.8745098f});
     }
     RefreshPreview();
@@ -90,7 +91,7 @@ void TeamEditorWindow::BuildControls() {
     auto* background = new (std::nothrow)
         nixBitmap(GameSettings::InterfacePath(coRec ? "PlayerEdit.bmp" : "PlayerEdit1.bmp").c_str(), nullptr);
     if (background) {
-        background->SetRect(0, 0, theApp ? theApp->mWidth : 640, theApp ? theApp->mHeight : 480);
+        background->SetRect(0, 0, gGameServices.GetWidth(), gGameServices.GetHeight());
         AddControl(background, BACKGROUND);
     }
     struct Row {
@@ -205,8 +206,8 @@ int TeamEditorWindow::Update(float t, float dt) {
         scene->RenderFrame(t);
     }
     if (PlayerRecord* player = CurrentPlayer(); player && player->mBat < uint32_t(kBatPictures))
-        if (NiImage* picture = mBatPictures[player->mBat]; picture && theApp && theApp->GetRenderer())
-            theApp->GetRenderer()->Blit(picture, 0, picture->GetWidth(), 0, picture->GetHeight(), 183, 95, 0);
+        if (NiImage* picture = mBatPictures[player->mBat]; picture && gGameServices.GetRenderer())
+            gGameServices.GetRenderer()->Blit(picture, 0, picture->GetWidth(), 0, picture->GetHeight(), 183, 95, 0);
     if (gRevarazaApp) {
         gRevarazaApp->FinishFrame(t, dt);
         if (theApp->GetCurrentScreen() == this) {

@@ -5,6 +5,7 @@
 #include "framework/nixRandom.h"
 #include "game/data/GameDataTables.h"
 #include "game/data/TeamList.h"
+#include "game/field/GameServices.h"
 #include "shell/app/RevarazaApp.h"
 #include "shell/app/ScreenTable.h"
 #include "shell/frontend/TeamEditorWindow.h"
@@ -26,7 +27,7 @@ bool TeamsMenuWindow::HasUserTeams(const TeamList* teams) {
 void TeamsMenuWindow::Activated(int previousId) {
     nixSimpleWindow::Activated(previousId);
     AddBackground();
-    const int height = theApp ? theApp->mHeight : 480;
+    const int height = gGameServices.GetHeight();
     const int y0 = (height - 168) / 2;
     for (int k = 0; k < kRows; ++k) AddMenuButton(k + 1, y0 + 28 * k, kTexts[k]);
 }

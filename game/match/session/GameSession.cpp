@@ -516,7 +516,7 @@ bool GameSession::Load(std::istream& in, ProgressCallback progress, void* data, 
 }
 
 std::string GameSession::SavedGamePath(const std::string& fileName) {
-    GameSettings* settings = GameSettings::GetShared();
+    GameSettings* settings = gGameServices.settings;
     std::string path = settings ? settings->DatabasePath(fileName.c_str()) : std::string();
     return path.empty() ? fileName : path;
 }

@@ -10,6 +10,7 @@
 #include "framework/nixTextButton.h"
 #include "framework/nixTextureCache.h"
 #include "game/data/GameSettings.h"
+#include "game/field/GameServices.h"
 #include "game/match/session/GameSession.h"
 #include "game/match/session/SavedGameFile.h"
 #include "platform/PlatformFont.h"
@@ -185,7 +186,7 @@ int LoadGameWindow::Update(float t, float dt) {
     if (mFailureShown) {
         mFailureTimeLeft -= dt;
         if (mFailureTimeLeft < 0.0f) mFailureShown = false;
-        NiRenderer* renderer = theApp ? theApp->GetRenderer().Get() : nullptr;
+        NiRenderer* renderer = gGameServices.GetRenderer();
         if (renderer && mFailurePicture)
             renderer->Blit(mFailurePicture, 0, int(mFailurePicture->GetWidth()), 0, int(mFailurePicture->GetHeight()),
                            70, 220, 0);

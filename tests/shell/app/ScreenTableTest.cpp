@@ -12,6 +12,8 @@
 #include "shell/frontend/ChoiceButton.h"
 #include "shell/frontend/DerbySetupWindow.h"
 #include "shell/frontend/SingleGameSetupWindow.h"
+#include "shell/frontend/StandingsWindow.h"
+#include "shell/frontend/TournamentSetupWindow.h"
 #include "shell/ingame/MessageBoxWindow.h"
 #include "shell/ingame/MeterBar.h"
 #include "shell/ingame/PauseMenuWindow.h"
@@ -97,7 +99,8 @@ TEST_F(ScreenTable, EveryTransitionAsATable) {
         {SCREEN_PAUSE, BUTTON, PauseMenuWindow::RESUME, SCREEN_GAME},
         {SCREEN_SAVE_GAME, BUTTON, 1, SCREEN_PAUSE},
         {SCREEN_LOAD_GAME, BUTTON, 1, SCREEN_MAIN_MENU},
-        {SCREEN_TOURNAMENT, BUTTON, 1, SCREEN_MAIN_MENU},
+        {SCREEN_TOURNAMENT, BUTTON, TournamentSetupWindow::BACK, SCREEN_MAIN_MENU},
+        {SCREEN_TOURNAMENT, BUTTON, TournamentSetupWindow::LEAGUE, SCREEN_TOURNAMENT},  // a row label
         {SCREEN_DERBY, BUTTON, DerbySetupWindow::PLAY, SCREEN_GAME},
         {SCREEN_DERBY, BUTTON, DerbySetupWindow::BACK, SCREEN_MAIN_MENU},
         {SCREEN_DERBY, BUTTON, DerbySetupWindow::LEAGUE, SCREEN_DERBY},  // a row label
@@ -105,7 +108,8 @@ TEST_F(ScreenTable, EveryTransitionAsATable) {
         {SCREEN_EDIT_TEAM_SELECT, BUTTON, 1, SCREEN_MAIN_MENU},
         {SCREEN_DELETE_TEAM, BUTTON, 1, SCREEN_MAIN_MENU},
         {SCREEN_TEAM_EDITOR, BUTTON, 1, SCREEN_MAIN_MENU},
-        {SCREEN_STANDINGS, BUTTON, 1, SCREEN_MAIN_MENU},
+        {SCREEN_STANDINGS, BUTTON, 1, SCREEN_STANDINGS},  // a team name
+        {SCREEN_STANDINGS, BUTTON, StandingsWindow::CONTINUE_ID, SCREEN_MAIN_MENU},  // no tournament
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("from " + std::to_string(row.from) + ", button " + std::to_string(row.id));

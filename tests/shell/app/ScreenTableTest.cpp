@@ -16,8 +16,10 @@
 #include "shell/frontend/SavedGameWindows.h"
 #include "shell/frontend/SingleGameSetupWindow.h"
 #include "shell/frontend/SoundOptionsWindow.h"
+#include "shell/frontend/StandingsWindow.h"
 #include "shell/frontend/TeamEditorWindow.h"
 #include "shell/frontend/TeamSelectWindow.h"
+#include "shell/frontend/TournamentSetupWindow.h"
 #include "shell/ingame/MessageBoxWindow.h"
 #include "shell/ingame/MeterBar.h"
 #include "shell/ingame/PauseMenuWindow.h"
@@ -107,7 +109,8 @@ TEST_F(ScreenTable, EveryTransitionAsATable) {
         {SCREEN_SAVE_GAME, BUTTON, SavedGameWindow::ACTION, SCREEN_PAUSE},  // no game: nothing written, nothing to tell
         {SCREEN_LOAD_GAME, BUTTON, SavedGameWindow::BACK, SCREEN_MAIN_MENU},
         {SCREEN_LOAD_GAME, BUTTON, SavedGameWindow::ACTION, SCREEN_LOAD_GAME},  // no saved game named
-        {SCREEN_TOURNAMENT, BUTTON, 1, SCREEN_MAIN_MENU},
+        {SCREEN_TOURNAMENT, BUTTON, TournamentSetupWindow::BACK, SCREEN_MAIN_MENU},
+        {SCREEN_TOURNAMENT, BUTTON, TournamentSetupWindow::LEAGUE, SCREEN_TOURNAMENT},  // a row label
         {SCREEN_DERBY, BUTTON, DerbySetupWindow::PLAY, SCREEN_GAME},
         {SCREEN_DERBY, BUTTON, DerbySetupWindow::BACK, SCREEN_MAIN_MENU},
         {SCREEN_DERBY, BUTTON, DerbySetupWindow::LEAGUE, SCREEN_DERBY},  // a row label
@@ -117,7 +120,8 @@ TEST_F(ScreenTable, EveryTransitionAsATable) {
         {SCREEN_EDIT_TEAM_SELECT, BUTTON, TeamSelectWindow::BACK, SCREEN_TEAMS_MENU},
         {SCREEN_DELETE_TEAM, BUTTON, TeamSelectWindow::BACK, SCREEN_TEAMS_MENU},
         {SCREEN_TEAM_EDITOR, FRAME, 0, SCREEN_TEAMS_MENU},  // entered without a team
-        {SCREEN_STANDINGS, BUTTON, 1, SCREEN_MAIN_MENU},
+        {SCREEN_STANDINGS, BUTTON, 1, SCREEN_STANDINGS},  // a team name
+        {SCREEN_STANDINGS, BUTTON, StandingsWindow::CONTINUE_ID, SCREEN_MAIN_MENU},  // no tournament
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("from " + std::to_string(row.from) + ", button " + std::to_string(row.id));

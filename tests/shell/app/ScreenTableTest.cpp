@@ -15,6 +15,8 @@
 #include "shell/ingame/MessageBoxWindow.h"
 #include "shell/ingame/MeterBar.h"
 #include "shell/frontend/SavedGameWindows.h"
+#include "shell/frontend/StandingsWindow.h"
+#include "shell/frontend/TournamentSetupWindow.h"
 #include "shell/ingame/PauseMenuWindow.h"
 #include "tests/support/InstalledGame.h"
 
@@ -100,7 +102,7 @@ TEST_F(ScreenTable, EveryTransitionAsATable) {
         {SCREEN_SAVE_GAME, BUTTON, SavedGameWindow::ACTION, SCREEN_PAUSE},  // no game: nothing written, nothing to tell
         {SCREEN_LOAD_GAME, BUTTON, SavedGameWindow::BACK, SCREEN_MAIN_MENU},
         {SCREEN_LOAD_GAME, BUTTON, SavedGameWindow::ACTION, SCREEN_LOAD_GAME},  // no saved game named
-        {SCREEN_TOURNAMENT, BUTTON, 1, SCREEN_MAIN_MENU},
+        {SCREEN_TOURNAMENT, BUTTON, TournamentSetupWindow::BACK, SCREEN_MAIN_MENU},
         {SCREEN_DERBY, BUTTON, DerbySetupWindow::PLAY, SCREEN_GAME},
         {SCREEN_DERBY, BUTTON, DerbySetupWindow::BACK, SCREEN_MAIN_MENU},
         {SCREEN_DERBY, BUTTON, DerbySetupWindow::LEAGUE, SCREEN_DERBY},  // a row label
@@ -108,7 +110,7 @@ TEST_F(ScreenTable, EveryTransitionAsATable) {
         {SCREEN_EDIT_TEAM_SELECT, BUTTON, 1, SCREEN_MAIN_MENU},
         {SCREEN_DELETE_TEAM, BUTTON, 1, SCREEN_MAIN_MENU},
         {SCREEN_TEAM_EDITOR, BUTTON, 1, SCREEN_MAIN_MENU},
-        {SCREEN_STANDINGS, BUTTON, 1, SCREEN_MAIN_MENU},
+        {SCREEN_STANDINGS, BUTTON, StandingsWindow::CONTINUE_ID, SCREEN_MAIN_MENU},  // no tournament: its end
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("from " + std::to_string(row.from) + ", button " + std::to_string(row.id));

@@ -182,6 +182,9 @@ void StandingsWindow::Activated(int previousId) {
         }
     }
     AddStandingsButton(CONTINUE_ID, 485, 380, 100, 20, "Continue", key);
+    // The pointer and the focus look through the ids from 0 up to the control count: the ids
+    // this round leaves unused join the range as empty entries, so that Continue is in it.
+    for (int id = 0; id < CONTINUE_ID; ++id) GetControl(id);
 }
 
 void StandingsWindow::Deactivated(int nextId) {

@@ -91,6 +91,9 @@ TEST(SimTournament, AWholeTournamentAdvancesToOneChampionAndItsGamesReachTheTeam
     size_t onScreen = 0;
     for (const SimBracketGame& g : tournament.bracket) onScreen += g.onScreen;
     EXPECT_EQ(onScreen, tournament.games.size());
+    const std::string json = FormatTournamentJson(tournament);
+    EXPECT_NE(json.find("\"champion\":\"" + tournament.champion + "\""), std::string::npos) << json;
+    EXPECT_NE(FormatTournamentText(tournament).find("champion " + tournament.champion), std::string::npos);
 
     Totals expected = before;
     for (const SimGame& game : tournament.games)

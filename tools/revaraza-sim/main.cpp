@@ -3,7 +3,8 @@
 //                [--field 0-2] [--league 0-2] [--teams A,B] [--outs 10|15|20] [--json]
 //                [--high-scores FILE] [--team-file FILE]
 // --mode tournament plays whole tournaments through the game session (every on-screen game computer
-// against computer, the others drawn), committing the on-screen games to the team file given.
+// against computer, the others drawn), committing the on-screen games to the team file given; the
+// player's team is the second of --teams, else the league's first team that is not an opponent-only one.
 // A derby's results are entered into the high-score file given (the game's "Greatest.db" layout).
 // Reads the stand-in data of the data folder. Exit 0; 2 for bad options or data; 3 when a game
 // stalls or has a shape no game of its mode can have.

@@ -249,3 +249,35 @@ TEST_F(PlayAcceptance, AGameSavedUnderATypedNameIsLoadedAndResumes) {
     }
     EXPECT_EQ(Err().find("was not loaded"), std::string::npos) << Err();
 }
+
+// A tournament by keys and clicks: the set-up's Play opens the City standings with the eight
+// teams on their plates, Continue loads the player's game, and Main Menu from the pause menu ends
+// the tournament.
+TEST_F(PlayAcceptance, ATournamentFromItsSetUpThroughTheStandingsIntoAGame) {
+    Start();
+    ASSERT_TRUE(WaitFor("t-intro", [](const Screen& s) { return s.IsVideo(); }, 240)) << Err();
+    Key("space");
+    ASSERT_TRUE(WaitFor("t-main-menu", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 142, 445, 170); }, 180)) << Err();
+    Key("Down");
+    ASSERT_TRUE(WaitFor("t-tournament-button", [](const Screen& s) { return s.Focused(195, 170, 445, 198); }, 5)) << Err();
+    Key("Return");  // "Tournament"
+    ASSERT_TRUE(WaitFor("t-setup", [](const Screen& s) { return s.IsMenu() && s.Focused(75, 180, 325, 208); }, 10)) << Err();
+    Key("Down");
+    Key("Down");
+    ASSERT_TRUE(WaitFor("t-play", [](const Screen& s) { return s.Focused(75, 264, 325, 292); }, 5)) << Err();
+    Key("Return");
+    // The City page: its brown plates under the names, and no menu panel.
+    auto standings = [](const Screen& s) { return !s.IsMenu() && s.Share(40, 114, 185, 131, 133, 88, 57, 10) > 0.4; };
+    ASSERT_TRUE(WaitFor("t-standings", standings, 30)) << Err();
+    EXPECT_GT(last.Share(40, 154, 185, 171, 255, 255, 255, 40), 0.02) << "the opponent's name in white";
+    Click(535, 390);  // "Continue"
+    auto inGame = [](const Screen& s) { return s.Share(60, 380, 600, 400, 236, 230, 208) < 0.3 && !s.IsTeamPhoto() &&
+                                               s.Share(40, 114, 185, 131, 133, 88, 57, 10) < 0.2; };
+    ASSERT_TRUE(WaitFor("t-game", inGame, 120)) << Err();
+    Key("Escape");
+    ASSERT_TRUE(WaitFor("t-pause", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 190, 445, 218); }, 10)) << Err();
+    Click(320, 232);  // "Main Menu"
+    ASSERT_TRUE(WaitFor("t-question", [](const Screen& s) { return s.Share(100, 78, 540, 96, 40, 84, 140, 20) > 0.8; }, 10)) << Err();
+    Click(540, 343);  // "No"
+    ASSERT_TRUE(WaitFor("t-back-at-main-menu", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 142, 445, 170); }, 10)) << Err();
+}

@@ -11,12 +11,12 @@
 #include "shell/app/ScreenTable.h"
 #include "shell/frontend/ChoiceButton.h"
 #include "shell/frontend/DerbySetupWindow.h"
-#include "shell/frontend/SingleGameSetupWindow.h"
-#include "shell/ingame/MessageBoxWindow.h"
-#include "shell/ingame/MeterBar.h"
 #include "shell/frontend/SavedGameWindows.h"
+#include "shell/frontend/SingleGameSetupWindow.h"
 #include "shell/frontend/StandingsWindow.h"
 #include "shell/frontend/TournamentSetupWindow.h"
+#include "shell/ingame/MessageBoxWindow.h"
+#include "shell/ingame/MeterBar.h"
 #include "shell/ingame/PauseMenuWindow.h"
 #include "tests/support/InstalledGame.h"
 
@@ -103,6 +103,7 @@ TEST_F(ScreenTable, EveryTransitionAsATable) {
         {SCREEN_LOAD_GAME, BUTTON, SavedGameWindow::BACK, SCREEN_MAIN_MENU},
         {SCREEN_LOAD_GAME, BUTTON, SavedGameWindow::ACTION, SCREEN_LOAD_GAME},  // no saved game named
         {SCREEN_TOURNAMENT, BUTTON, TournamentSetupWindow::BACK, SCREEN_MAIN_MENU},
+        {SCREEN_TOURNAMENT, BUTTON, TournamentSetupWindow::LEAGUE, SCREEN_TOURNAMENT},  // a row label
         {SCREEN_DERBY, BUTTON, DerbySetupWindow::PLAY, SCREEN_GAME},
         {SCREEN_DERBY, BUTTON, DerbySetupWindow::BACK, SCREEN_MAIN_MENU},
         {SCREEN_DERBY, BUTTON, DerbySetupWindow::LEAGUE, SCREEN_DERBY},  // a row label
@@ -110,7 +111,8 @@ TEST_F(ScreenTable, EveryTransitionAsATable) {
         {SCREEN_EDIT_TEAM_SELECT, BUTTON, 1, SCREEN_MAIN_MENU},
         {SCREEN_DELETE_TEAM, BUTTON, 1, SCREEN_MAIN_MENU},
         {SCREEN_TEAM_EDITOR, BUTTON, 1, SCREEN_MAIN_MENU},
-        {SCREEN_STANDINGS, BUTTON, StandingsWindow::CONTINUE_ID, SCREEN_MAIN_MENU},  // no tournament: its end
+        {SCREEN_STANDINGS, BUTTON, 1, SCREEN_STANDINGS},  // a team name
+        {SCREEN_STANDINGS, BUTTON, StandingsWindow::CONTINUE_ID, SCREEN_MAIN_MENU},  // no tournament
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("from " + std::to_string(row.from) + ", button " + std::to_string(row.id));

@@ -89,6 +89,8 @@ TEST_F(Standings, TheFirstVisitShowsTheCityTeamsAndNoResults) {
     EXPECT_EQ(Text(8)->GetTop(), 419);
     for (int id = 9; id <= 22; ++id) EXPECT_FALSE(Text(id)) << id;
     EXPECT_EQ(Shown(StandingsWindow::CONTINUE_ID), "Continue");
+    // The pointer reaches Continue: the window's id range takes it in.
+    EXPECT_GT(Window()->GetControlCount(), StandingsWindow::CONTINUE_ID);
     EXPECT_EQ(Name("   Three Blanks"), "Three Blanks");
 }
 

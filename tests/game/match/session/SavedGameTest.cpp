@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -444,6 +445,7 @@ TEST_F(SavedGameTest, ASaveKilledAtAnyMomentLeavesAWholeFile) {
         for (const auto& entry : fs::directory_iterator(folder))
             if (entry.path().filename() != "Killed.sav") fs::remove(entry.path());
     }
+    std::printf("200 killed saves: %d left the old file, %d the new one\n", sawOld, sawNew);
     // Both outcomes were met, so the kills did land before and after the rename.
     EXPECT_GT(sawNew, 0);
     EXPECT_GT(sawOld, 0);

@@ -324,8 +324,15 @@ TEST_F(GameOnScreen, ASeededGamePlaysTheSameTwice) {
         MatchClock = 0.0f;
         StartComputerGame();
         ASSERT_TRUE(Match());
-        while (MatchClock < 45.0f) Frame();
-        scores[run] = BoxScore(*Game()->GetPlayManager(), *app->GetScene()->GetFollowCamera());
+        // Long enough for a batted ball, which the camera follows out among the fielders.
+        int flightFrames = 0;
+        while (MatchClock < 70.0f) {
+            Frame();
+            flightFrames += Match()->GetBallStatus() == BALL_IN_FLIGHT;
+        }
+        EXPECT_GT(flightFrames, 20);
+        scores[run] = BoxScore(*Game()->GetPlayManager(), *app->GetScene()->GetFollowCamera()) +
+                      "flight frames " + std::to_string(flightFrames) + "\n";
         app->EndCurrentGame();
         app->ChangeScreen(SCREEN_MAIN_MENU);
     }

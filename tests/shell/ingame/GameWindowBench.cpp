@@ -1,8 +1,7 @@
 // One frame of the game window as the player sees it: the real application object at 640x480 in the
 // GL renderer, a computer-against-computer game of twenty figures at the fixed step, the park under
 // its sky through the director's camera, the head-up display and the simulation step, finished on
-// the GPU each frame. Reports the median and
-// the 99th percentile over the timed frames.
+// the GPU each frame. Reports the median and the 99th percentile over the timed frames.
 
 #include <benchmark/benchmark.h>
 

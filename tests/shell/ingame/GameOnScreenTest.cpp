@@ -81,6 +81,9 @@ protected:
         app = std::make_unique<TestApp>();
         ASSERT_TRUE(app->Init());
         LoadAnimationLibrary(nullptr, nullptr);
+        // As in a program started afresh: the play's times are taken from the match clock, and a
+        // seeded game plays the same only from the same clock.
+        MatchClock = 0.0f;
     }
     void TearDown() override {
         app.reset();

@@ -83,6 +83,9 @@ protected:
         app = std::make_unique<TestApp>();
         ASSERT_TRUE(app->Init());
         LoadAnimationLibrary(nullptr, nullptr);
+        // As in a program started afresh: the play's times are taken from the match clock, and a
+        // seeded game plays the same only from the same clock.
+        MatchClock = 0.0f;
     }
     void TearDown() override {
         app.reset();
@@ -331,8 +334,15 @@ TEST_F(GameOnScreen, ASeededGamePlaysTheSameTwice) {
         MatchClock = 0.0f;
         StartComputerGame();
         ASSERT_TRUE(Match());
-        while (MatchClock < 45.0f) Frame();
-        scores[run] = BoxScore(*Game()->GetPlayManager(), *app->GetScene()->GetFollowCamera());
+        // Long enough for a batted ball, which the camera follows out among the fielders.
+        int flightFrames = 0;
+        while (MatchClock < 70.0f) {
+            Frame();
+            flightFrames += Match()->GetBallStatus() == BALL_IN_FLIGHT;
+        }
+        EXPECT_GT(flightFrames, 20);
+        scores[run] = BoxScore(*Game()->GetPlayManager(), *app->GetScene()->GetFollowCamera()) +
+                      "flight frames " + std::to_string(flightFrames) + "\n";
         app->EndCurrentGame();
         app->ChangeScreen(SCREEN_MAIN_MENU);
     }

@@ -1,7 +1,7 @@
 // One frame of the game window as the player sees it: the real application object at 640x480 in the
-// GL renderer, a computer-against-computer game of twenty figures at the fixed step, the field, the
-// head-up display and the simulation step, finished on the GPU each frame. Reports the median and
-// the 99th percentile over the timed frames.
+// GL renderer, a computer-against-computer game of twenty figures at the fixed step, the park under
+// its sky through the director's camera, the head-up display and the simulation step, finished on
+// the GPU each frame. Reports the median and the 99th percentile over the timed frames.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +16,7 @@
 #include "game/data/GameSettings.h"
 #include "game/data/TeamList.h"
 #include "game/field/AnimationLibrary.h"
+#include "game/match/presentation/CameraDirector.h"
 #include "game/match/session/GameSession.h"
 #include "platform/NiGLRenderer.h"
 #include "platform/PlatformSettings.h"
@@ -59,6 +60,8 @@ void BM_GameWindowFrame(benchmark::State& state) {
         state.SkipWithError("the game did not start");
         return;
     }
+    // The same shots every run: the director's own generator otherwise follows the calendar.
+    if (CameraDirector* director = app->GetGame()->GetCameraDirector()) director->GetRandom().Seed(7);
     app->ChangeScreen(SCREEN_GAME);
     auto* gl = dynamic_cast<NiGLRenderer*>(app->GetRenderer().Get());
     double t = 0.0;

@@ -146,6 +146,8 @@ void GameWindow::Activated(int previousId) {
         session->SetCameraWindow(this);
         session->Resume();
     }
+    // The crowd answers the batted balls of the game on screen.
+    if (manager) manager->SetCrowd(Crowd());
     // The crowd comes back after a pause; a game just set up started its own.
     if (previousId == SCREEN_PAUSE)
         if (CrowdAmbience* crowd = Crowd()) crowd->Start();

@@ -99,13 +99,13 @@ int32_t GameSession::BuildGame(uint32_t type, RefPtr<TeamRecord>* slots, int32_t
     return BeginGame() ? 0 : -1;
 }
 
-bool GameSession::BeginGame() {
+bool GameSession::BeginGame(bool onlyOnScreen) {
     if (PlayManager* manager = mPlayManagers[0].get()) {
         if (mSky) manager->SetLightSource(&SkyLight, mSky.get());
         manager->SetAnnouncer(mAnnouncer.get());
     }
-    for (auto& manager : mPlayManagers)
-        if (manager) {
+    for (int k = 0; k < PLAY_MANAGERS && !(onlyOnScreen && k > 0); ++k)
+        if (PlayManager* manager = mPlayManagers[k].get()) {
             manager->SetListener(mListener);
             manager->Begin();
         }
@@ -658,10 +658,10 @@ int32_t GameSession::SetupRound(int32_t level, const int* games, int count, Prog
     for (int k = 0; k < count; ++k)
         if (SetupRoundGame(k, GAMES_PER_LEVEL * level + games[k], progress, data, 1.0f) != 0)
             return -1;
-    mPlayManagers[0]->SetListener(mListener);
-    mPlayManagers[0]->Begin();
     mStatsCommitted = false;
-    return 0;
+    // The round's game on screen plays under the sky and the camera as a single game does; the
+    // others are decided off screen.
+    return BeginGame(true) ? 0 : -1;
 }
 
 int32_t GameSession::SetupFirstRound(int32_t level, ProgressCallback progress, void* data) {

@@ -230,8 +230,9 @@ private:
     bool CreateSkyController();
     void ReleaseSkyController();
     // The play manager of the game on screen hears the sky and the narrator; then every manager
-    // begins, and the camera director takes the game on screen. False when the director fails.
-    bool BeginGame();
+    // begins (or only that one, for a tournament round whose other games are decided off screen), and
+    // the camera director takes the game on screen. False when the director fails.
+    bool BeginGame(bool onlyOnScreen = false);
 
     int32_t mTournamentPosition = -1;
     RefPtr<CameraDirector> mCameraDirector;

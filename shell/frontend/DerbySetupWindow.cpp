@@ -19,18 +19,10 @@ constexpr int kFirstRowY = 157;
 constexpr int kRowStep = 25;
 constexpr int kButtonsY = 372;
 
-void AddItems(ChoiceButton* choice, const char* const* texts, int count, int32_t selected) {
-    if (!choice) return;
-    for (int i = 0; i < count; ++i) choice->AddItem(texts[i], i);
-    choice->Select(selected);
-}
 
 }  // namespace
 
-ChoiceButton* DerbySetupWindow::Choice(int row) {
-    auto it = mControls.find(VALUE_ID + row);
-    return it != mControls.end() ? static_cast<ChoiceButton*>(it->second) : nullptr;
-}
+ChoiceButton* DerbySetupWindow::Choice(int row) { return ChoiceAt(VALUE_ID + row); }
 
 void DerbySetupWindow::Activated(int previousId) {
     if (gRevarazaApp) gRevarazaApp->PlayMusic(true);
@@ -48,10 +40,10 @@ void DerbySetupWindow::Activated(int previousId) {
         AddMenuButton(r, 75, y, kLabels[r - 1]);
         ChoiceButton* choice = AddChoiceRow(VALUE_ID + r, 300, y, 265, 24);
         switch (r) {
-            case LEAGUE: AddItems(choice, kLeagues, 3, mLeague); break;
-            case GAME_OUTS: AddItems(choice, kOuts, 3, mOuts); break;
-            case FIRST_CONTROLLER: AddItems(choice, kFirstControllers, 2, mFirstController); break;
-            case SECOND_CONTROLLER: AddItems(choice, kSecondControllers, 2, mSecondController); break;
+            case LEAGUE: AddChoices(choice, kLeagues, 3, mLeague); break;
+            case GAME_OUTS: AddChoices(choice, kOuts, 3, mOuts); break;
+            case FIRST_CONTROLLER: AddChoices(choice, kFirstControllers, 2, mFirstController); break;
+            case SECOND_CONTROLLER: AddChoices(choice, kSecondControllers, 2, mSecondController); break;
             default: break;
         }
     }
@@ -66,16 +58,7 @@ void DerbySetupWindow::Activated(int previousId) {
 }
 
 void DerbySetupWindow::FillTeamChoice(int valueId, int32_t league, int32_t selected) {
-    ChoiceButton* choice = Choice(valueId - VALUE_ID);
-    if (!choice) return;
-    choice->Clear();
-    TeamList* teams = gRevarazaApp ? gRevarazaApp->GetTeamList() : nullptr;
-    int key = 0;
-    for (int i = 0; teams && i < teams->Count(); ++i) {
-        TeamRecord* team = teams->At(i);
-        if (team && team->mLeague == uint32_t(league)) choice->AddItem(team->GetName(), key++);
-    }
-    choice->Select(selected);
+    FillTeamNames(valueId, league, selected, true);
 }
 
 void DerbySetupWindow::FillPlayerChoice(int playerValueId, int teamValueId) {

@@ -28,10 +28,7 @@ constexpr int kBackTop = 309;
 
 }  // namespace
 
-ChoiceButton* GraphicsOptionsWindow::Choice(int row) {
-    auto it = mControls.find(VALUE_ID + row);
-    return it != mControls.end() ? static_cast<ChoiceButton*>(it->second) : nullptr;
-}
+ChoiceButton* GraphicsOptionsWindow::Choice(int row) { return ChoiceAt(VALUE_ID + row); }
 
 void GraphicsOptionsWindow::Activated(int previousId) {
     nixSimpleWindow::Activated(previousId);

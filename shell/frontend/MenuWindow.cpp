@@ -9,6 +9,7 @@
 #include "framework/nixBitmap.h"
 #include "framework/nixTextButton.h"
 #include "game/data/GameSettings.h"
+#include "game/data/TeamList.h"
 #include "game/field/GameServices.h"
 #include "shell/app/RevarazaApp.h"
 #include "shell/frontend/ChoiceButton.h"
@@ -162,4 +163,37 @@ void MenuWindow::OnStartProgress(float increment, void* context) {
         window->mProgressBar->Render(0.0f, 0.0f);
     }
     window->PresentNow(0.0f, 0.0f);
+}
+
+ChoiceButton* MenuWindow::ChoiceAt(int id) {
+    auto it = mControls.find(id);
+    return it != mControls.end() ? static_cast<ChoiceButton*>(it->second) : nullptr;
+}
+
+void MenuWindow::AddChoices(ChoiceButton* choice, const char* const* texts, int count, int32_t selected) {
+    if (!choice) return;
+    for (int i = 0; i < count; ++i) choice->AddItem(texts[i], i);
+    choice->Select(selected);
+}
+
+void MenuWindow::FillTeamNames(int id, int32_t league, int32_t selected, bool withGeneric) {
+    ChoiceButton* choice = ChoiceAt(id);
+    if (!choice) return;
+    choice->Clear();
+    TeamList* teams = gRevarazaApp ? gRevarazaApp->GetTeamList() : nullptr;
+    int key = 0;
+    for (int i = 0; teams && i < teams->Count(); ++i) {
+        TeamRecord* team = teams->At(i);
+        if (team && team->mLeague == uint32_t(league) && (withGeneric || !team->mGeneric))
+            choice->AddItem(team->GetName(), key++);
+    }
+    choice->Select(selected);
+}
+
+int MenuWindow::WrapValue(int value, int delta, int count) {
+    if (count <= 0) return value;
+    value += delta;
+    if (value >= count) return 0;
+    if (value < 0) return count - 1;
+    return value;
 }

@@ -73,6 +73,16 @@ protected:
     void AddMenuButton(int id, int y, const char* text) { AddMenuButton(id, 0, y, text); }
     // A right-aligned value field at (x, y, x + w, y + h) under id; null when it cannot be made.
     ChoiceButton* AddChoiceRow(int id, int x, int y, int w, int h);
+    // The value field made under id by AddChoiceRow; null when there is none.
+    ChoiceButton* ChoiceAt(int id);
+    // The texts under keys 0 .. count - 1, then the one under 'selected' shown.
+    static void AddChoices(ChoiceButton* choice, const char* const* texts, int count, int32_t selected);
+    // The value field under id emptied and filled with the names of the league's teams in the team
+    // list's order (the generic default teams only when asked for), then 'selected' shown.
+    void FillTeamNames(int id, int32_t league, int32_t selected, bool withGeneric);
+    // value + delta, wrapping past the last value to the first and below the first to the last;
+    // unchanged when there are no values.
+    static int WrapValue(int value, int delta, int count);
     // The bar of a game start, kept until the window is left.
     MeterBar* AddProgressBar(int id, int left, int top, int right, int bottom);
     // Draws and presents the frame at once, outside the frame loop.

@@ -26,26 +26,11 @@ const RowLayout kRows[] = {
     {"Away Controller", 267, 27}, {"Home Team", 295, 35}, {"Home Controller", 323, 27},
 };
 
-void AddItems(ChoiceButton* choice, const char* const* texts, int count, int32_t selected) {
-    if (!choice) return;
-    for (int i = 0; i < count; ++i) choice->AddItem(texts[i], i);
-    choice->Select(selected);
-}
 
-int Wrap(int value, int delta, int count) {
-    if (count <= 0) return value;
-    value += delta;
-    if (value >= count) return 0;
-    if (value < 0) return count - 1;
-    return value;
-}
 
 }  // namespace
 
-ChoiceButton* SingleGameSetupWindow::Choice(int row) {
-    auto it = mControls.find(VALUE_ID + row);
-    return it != mControls.end() ? static_cast<ChoiceButton*>(it->second) : nullptr;
-}
+ChoiceButton* SingleGameSetupWindow::Choice(int row) { return ChoiceAt(VALUE_ID + row); }
 
 void SingleGameSetupWindow::Activated(int previousId) {
     if (gRevarazaApp) gRevarazaApp->PlayMusic(true);
@@ -61,11 +46,11 @@ void SingleGameSetupWindow::Activated(int previousId) {
         AddMenuButton(r, 75, row.y, row.label);
         ChoiceButton* choice = AddChoiceRow(VALUE_ID + r, 300, row.y, 265, row.valueHeight);
         switch (r) {
-            case LEAGUE: AddItems(choice, kLeagues, 3, mLeague); break;
-            case LEVEL: AddItems(choice, kLevels, 4, mLevel); break;
-            case FIELD: AddItems(choice, kFields, 3, mField); break;
-            case AWAY_CONTROLLER: AddItems(choice, kControllers, 2, mAwayController); break;
-            case HOME_CONTROLLER: AddItems(choice, kControllers, 2, mHomeController); break;
+            case LEAGUE: AddChoices(choice, kLeagues, 3, mLeague); break;
+            case LEVEL: AddChoices(choice, kLevels, 4, mLevel); break;
+            case FIELD: AddChoices(choice, kFields, 3, mField); break;
+            case AWAY_CONTROLLER: AddChoices(choice, kControllers, 2, mAwayController); break;
+            case HOME_CONTROLLER: AddChoices(choice, kControllers, 2, mHomeController); break;
             default: break;
         }
     }
@@ -76,16 +61,7 @@ void SingleGameSetupWindow::Activated(int previousId) {
 }
 
 void SingleGameSetupWindow::FillTeamChoice(int valueId, int32_t league, int32_t selected) {
-    ChoiceButton* choice = Choice(valueId - VALUE_ID);
-    if (!choice) return;
-    choice->Clear();
-    TeamList* teams = gRevarazaApp ? gRevarazaApp->GetTeamList() : nullptr;
-    int key = 0;
-    for (int i = 0; teams && i < teams->Count(); ++i) {
-        TeamRecord* team = teams->At(i);
-        if (team && team->mLeague == uint32_t(league) && !team->mGeneric) choice->AddItem(team->GetName(), key++);
-    }
-    choice->Select(selected);
+    FillTeamNames(valueId, league, selected, false);
 }
 
 int32_t SingleGameSetupWindow::GetValue(int row) const {
@@ -115,7 +91,7 @@ void SingleGameSetupWindow::Step(int row, int delta) {
         case HOME_CONTROLLER: value = &mHomeController; count = 2; break;
         default: return;
     }
-    *value = Wrap(*value, delta, count);
+    *value = WrapValue(*value, delta, count);
     if (choice) choice->Select(*value);
     if (row == LEAGUE) {
         mHomeTeam = 0;

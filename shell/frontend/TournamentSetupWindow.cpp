@@ -12,20 +12,10 @@ namespace {
 
 const char* const kLeagues[] = {"Womens", "Mens", "Co-Rec"};
 
-int Wrap(int value, int delta, int count) {
-    if (count <= 0) return 0;
-    value += delta;
-    if (value >= count) return 0;
-    if (value < 0) return count - 1;
-    return value;
-}
 
 }  // namespace
 
-ChoiceButton* TournamentSetupWindow::Choice(int row) {
-    auto it = mControls.find(VALUE_ID + row);
-    return it != mControls.end() ? static_cast<ChoiceButton*>(it->second) : nullptr;
-}
+ChoiceButton* TournamentSetupWindow::Choice(int row) { return ChoiceAt(VALUE_ID + row); }
 
 void TournamentSetupWindow::Activated(int previousId) {
     if (gRevarazaApp) gRevarazaApp->PlayMusic(true);
@@ -46,27 +36,18 @@ void TournamentSetupWindow::Activated(int previousId) {
 }
 
 void TournamentSetupWindow::FillTeamChoice(int valueId, int32_t league, int32_t selected) {
-    ChoiceButton* choice = Choice(valueId - VALUE_ID);
-    if (!choice) return;
-    choice->Clear();
-    TeamList* teams = gRevarazaApp ? gRevarazaApp->GetTeamList() : nullptr;
-    int key = 0;
-    for (int i = 0; teams && i < teams->Count(); ++i) {
-        TeamRecord* team = teams->At(i);
-        if (team && team->mLeague == uint32_t(league) && !team->mGeneric) choice->AddItem(team->GetName(), key++);
-    }
-    choice->Select(selected);
+    FillTeamNames(valueId, league, selected, false);
 }
 
 void TournamentSetupWindow::Step(int row, int delta) {
     if (row == LEAGUE) {
-        mLeague = Wrap(mLeague, delta, 3);
+        mLeague = WrapValue(mLeague, delta, 3);
         mTeam = 0;
         FillTeamChoice(VALUE_ID + TEAM, mLeague, mTeam);
         if (ChoiceButton* league = Choice(LEAGUE)) league->Select(mLeague);
     } else if (row == TEAM) {
         ChoiceButton* team = Choice(TEAM);
-        mTeam = Wrap(mTeam, delta, team ? int(team->Count()) : 0);
+        mTeam = WrapValue(mTeam, delta, team ? int(team->Count()) : 0);
         if (team) team->Select(mTeam);
     }
 }

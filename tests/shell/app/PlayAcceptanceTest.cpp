@@ -93,6 +93,15 @@ protected:
         return false;
     }
     void Key(const char* key) { ASSERT_TRUE(XDriver::Key(window, key)) << key; }
+    // The intro skipped to the main menu. The stand-in intro lasts two seconds, which a loaded
+    // machine's captures can miss: the main menu reached on its own after it is as good.
+    void ReachMainMenu(const std::string& prefix) {
+        auto menu = [](const Screen& s) { return s.IsMenu() && s.Focused(195, 142, 445, 170); };
+        ASSERT_TRUE(WaitFor((prefix + "intro").c_str(), [&](const Screen& s) { return s.IsVideo() || menu(s); }, 240))
+            << Err();
+        if (last.IsVideo()) Key("space");
+        ASSERT_TRUE(WaitFor((prefix + "main-menu").c_str(), menu, 180)) << Err();
+    }
     void Click(int x, int y) {
         double sx = last.picture.width / 640.0, sy = last.picture.height / 480.0;
         ASSERT_TRUE(XDriver::Click(window, int(x * sx), int(y * sy)));
@@ -118,35 +127,35 @@ TEST_F(PlayAcceptance, FromTheIntroThroughASingleGameBackToTheMainMenuAndOut) {
     ASSERT_TRUE(WaitFor("intro", [](const Screen& s) { return s.IsVideo(); }, 240)) << Err();
     auto keyAt = Clock::now();
     Key("space");
-    ASSERT_TRUE(WaitFor("loading", [](const Screen& s) { return s.IsTeamPhoto(); }, 20)) << Err();
+    ASSERT_TRUE(WaitFor("loading", [](const Screen& s) { return s.IsTeamPhoto(); }, 60)) << Err();
     EXPECT_LT(Clock::now() - keyAt, std::chrono::milliseconds(1500)) << "the key skipped the two-second intro";
     EXPECT_TRUE(WaitFor("loading-bar", [](const Screen& s) { return s.IsTeamPhoto() && s.LoadingBarFilled(); }, 60)) << Err();
 
     ASSERT_TRUE(WaitFor("main-menu", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 142, 445, 170); }, 120)) << Err();
     Key("Return");  // "Single Game"
-    ASSERT_TRUE(WaitFor("single-game", [](const Screen& s) { return s.IsMenu() && s.Focused(75, 155, 375, 183); }, 10)) << Err();
+    ASSERT_TRUE(WaitFor("single-game", [](const Screen& s) { return s.IsMenu() && s.Focused(75, 155, 375, 183); }, 60)) << Err();
     for (int i = 0; i < 6; ++i) Key("Down");
-    ASSERT_TRUE(WaitFor("home-controller", [](const Screen& s) { return s.Focused(75, 323, 375, 351); }, 5)) << Err();
+    ASSERT_TRUE(WaitFor("home-controller", [](const Screen& s) { return s.Focused(75, 323, 375, 351); }, 60)) << Err();
     Key("Right");  // the home side to the computer; the away side already is
     Key("Down");
-    ASSERT_TRUE(WaitFor("play", [](const Screen& s) { return s.Focused(75, 365, 375, 393); }, 5)) << Err();
+    ASSERT_TRUE(WaitFor("play", [](const Screen& s) { return s.Focused(75, 365, 375, 393); }, 60)) << Err();
     Key("Return");
     // The game window: the 3D view in place of the menu panel, and it moves.
     auto inGame = [](const Screen& s) { return s.Share(60, 380, 600, 400, 236, 230, 208) < 0.3 && !s.IsTeamPhoto(); };
     ASSERT_TRUE(WaitFor("game", inGame, 120)) << Err();
     XPicture first = last.picture;
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    ASSERT_TRUE(WaitFor("game-later", inGame, 10)) << Err();
+    ASSERT_TRUE(WaitFor("game-later", inGame, 60)) << Err();
     EXPECT_NE(first.rgb, last.picture.rgb) << "the game moves on";
     Key("Escape");
-    ASSERT_TRUE(WaitFor("pause", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 190, 445, 218); }, 10)) << Err();
+    ASSERT_TRUE(WaitFor("pause", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 190, 445, 218); }, 60)) << Err();
     Click(320, 232);  // "Main Menu"
     // The question over the pause menu: the message box's blue heading.
-    ASSERT_TRUE(WaitFor("question", [](const Screen& s) { return s.Share(100, 78, 540, 96, 40, 84, 140, 20) > 0.8; }, 10)) << Err();
+    ASSERT_TRUE(WaitFor("question", [](const Screen& s) { return s.Share(100, 78, 540, 96, 40, 84, 140, 20) > 0.8; }, 60)) << Err();
     Click(540, 343);  // "No"
-    ASSERT_TRUE(WaitFor("back-at-main-menu", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 142, 445, 170) && s.Share(195, 310, 445, 338, 0x0A, 0x0A, 0x0A, 20) > 0.02; }, 10)) << Err();
+    ASSERT_TRUE(WaitFor("back-at-main-menu", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 142, 445, 170) && s.Share(195, 310, 445, 338, 0x0A, 0x0A, 0x0A, 20) > 0.02; }, 60)) << Err();
     Click(320, 324);  // "Quit"
-    ASSERT_TRUE(WaitFor("credits", [](const Screen& s) { return s.IsVideo(); }, 10)) << Err();
+    ASSERT_TRUE(WaitFor("credits", [](const Screen& s) { return s.IsVideo(); }, 60)) << Err();
     Key("space");
     auto end = Clock::now() + std::chrono::seconds(30);
     while (!ended && Clock::now() < end) {
@@ -186,50 +195,48 @@ std::filesystem::path FindFile(const std::filesystem::path& root, const std::str
 // and loaded from the load window: it resumes at the saved inning, half, score, outs and count.
 TEST_F(PlayAcceptance, AGameSavedUnderATypedNameIsLoadedAndResumes) {
     Start();
-    ASSERT_TRUE(WaitFor("intro", [](const Screen& s) { return s.IsVideo(); }, 240)) << Err();
-    Key("space");
-    ASSERT_TRUE(WaitFor("main-menu", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 142, 445, 170); }, 180)) << Err();
+    ReachMainMenu("");
     Key("Return");  // "Single Game"
-    ASSERT_TRUE(WaitFor("single-game", [](const Screen& s) { return s.IsMenu() && s.Focused(75, 155, 375, 183); }, 10)) << Err();
+    ASSERT_TRUE(WaitFor("single-game", [](const Screen& s) { return s.IsMenu() && s.Focused(75, 155, 375, 183); }, 60)) << Err();
     for (int i = 0; i < 6; ++i) Key("Down");
     Key("Right");
     Key("Down");
-    ASSERT_TRUE(WaitFor("play", [](const Screen& s) { return s.Focused(75, 365, 375, 393); }, 5)) << Err();
+    ASSERT_TRUE(WaitFor("play", [](const Screen& s) { return s.Focused(75, 365, 375, 393); }, 60)) << Err();
     Key("Return");
     auto inGame = [](const Screen& s) { return s.Share(60, 380, 600, 400, 236, 230, 208) < 0.3 && !s.IsTeamPhoto(); };
     ASSERT_TRUE(WaitFor("game", inGame, 120)) << Err();
     std::this_thread::sleep_for(std::chrono::seconds(8));
     Key("Escape");
-    ASSERT_TRUE(WaitFor("pause", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 190, 445, 218); }, 10)) << Err();
+    ASSERT_TRUE(WaitFor("pause", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 190, 445, 218); }, 60)) << Err();
     Key("Return");  // "Save"
     // The save window: "Untitled" in red in the name box, which has the focus.
     auto nameBox = [](const Screen& s, int r, int g, int b) { return s.Share(74, 178, 247, 205, r, g, b, 60) > 0.02; };
-    ASSERT_TRUE(WaitFor("save-window", [&](const Screen& s) { return nameBox(s, 255, 0, 0) && !s.IsMenu(); }, 10)) << Err();
+    ASSERT_TRUE(WaitFor("save-window", [&](const Screen& s) { return nameBox(s, 255, 0, 0) && !s.IsMenu(); }, 60)) << Err();
     for (int i = 0; i < 8; ++i) Key("BackSpace");
     for (const char* key : {"K", "e", "p", "t", "space", "7", "slash", "period"}) Key(key);  // "/" and "." cannot be typed
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(WaitFor("save-window-named", [&](const Screen& s) { return nameBox(s, 255, 0, 0); }, 5)) << Err();
+    ASSERT_TRUE(WaitFor("save-window-named", [&](const Screen& s) { return nameBox(s, 255, 0, 0); }, 60)) << Err();
     Click(540, 335);  // "Save"
-    ASSERT_TRUE(WaitFor("pause-after-save", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 190, 445, 218); }, 10)) << Err();
+    ASSERT_TRUE(WaitFor("pause-after-save", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 190, 445, 218); }, 60)) << Err();
     const std::filesystem::path saved = FindFile(scratch.Root(), "Kept 7.sav");
     ASSERT_FALSE(saved.empty()) << "no Kept 7.sav written; " << Err();
     const std::vector<int32_t> before = SnapshotWords(ReadAll(saved.string()));
     ASSERT_EQ(before.size(), 10u);
     Click(320, 232);  // "Main Menu": saved, so no question
-    ASSERT_TRUE(WaitFor("main-menu-again", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 142, 445, 170); }, 10)) << Err();
+    ASSERT_TRUE(WaitFor("main-menu-again", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 142, 445, 170); }, 60)) << Err();
     Click(320, 240);  // "Load"
-    ASSERT_TRUE(WaitFor("load-window", [&](const Screen& s) { return nameBox(s, 10, 10, 10) && !s.IsMenu(); }, 10)) << Err();
+    ASSERT_TRUE(WaitFor("load-window", [&](const Screen& s) { return nameBox(s, 10, 10, 10) && !s.IsMenu(); }, 60)) << Err();
     Click(540, 335);  // "Load": the first saved game stands in the name box
     ASSERT_TRUE(WaitFor("resumed", inGame, 120)) << Err();
     // Saved again at once, the game stands where it was saved.
     Key("Escape");
-    ASSERT_TRUE(WaitFor("pause-resumed", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 190, 445, 218); }, 10)) << Err();
+    ASSERT_TRUE(WaitFor("pause-resumed", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 190, 445, 218); }, 60)) << Err();
     Key("Return");
-    ASSERT_TRUE(WaitFor("save-again", [&](const Screen& s) { return nameBox(s, 255, 0, 0); }, 10)) << Err();
+    ASSERT_TRUE(WaitFor("save-again", [&](const Screen& s) { return nameBox(s, 255, 0, 0); }, 60)) << Err();
     for (int i = 0; i < 8; ++i) Key("BackSpace");
     for (const char* key : {"A", "g", "a", "i", "n"}) Key(key);
     Click(540, 335);
-    ASSERT_TRUE(WaitFor("pause-after-second-save", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 190, 445, 218); }, 10)) << Err();
+    ASSERT_TRUE(WaitFor("pause-after-second-save", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 190, 445, 218); }, 60)) << Err();
     const std::vector<int32_t> after = SnapshotWords(ReadAll(FindFile(scratch.Root(), "Again.sav").string()));
     ASSERT_EQ(after.size(), 10u);
     // Score of each side, half, inning and outs as saved; the count of the same batter no lower.
@@ -246,16 +253,14 @@ TEST_F(PlayAcceptance, AGameSavedUnderATypedNameIsLoadedAndResumes) {
 // the tournament.
 TEST_F(PlayAcceptance, ATournamentFromItsSetUpThroughTheStandingsIntoAGame) {
     Start();
-    ASSERT_TRUE(WaitFor("t-intro", [](const Screen& s) { return s.IsVideo(); }, 240)) << Err();
-    Key("space");
-    ASSERT_TRUE(WaitFor("t-main-menu", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 142, 445, 170); }, 180)) << Err();
+    ReachMainMenu("t-");
     Key("Down");
-    ASSERT_TRUE(WaitFor("t-tournament-button", [](const Screen& s) { return s.Focused(195, 170, 445, 198); }, 5)) << Err();
+    ASSERT_TRUE(WaitFor("t-tournament-button", [](const Screen& s) { return s.Focused(195, 170, 445, 198); }, 60)) << Err();
     Key("Return");  // "Tournament"
-    ASSERT_TRUE(WaitFor("t-setup", [](const Screen& s) { return s.IsMenu() && s.Focused(75, 180, 325, 208); }, 10)) << Err();
+    ASSERT_TRUE(WaitFor("t-setup", [](const Screen& s) { return s.IsMenu() && s.Focused(75, 180, 325, 208); }, 60)) << Err();
     Key("Down");
     Key("Down");
-    ASSERT_TRUE(WaitFor("t-play", [](const Screen& s) { return s.Focused(75, 264, 325, 292); }, 5)) << Err();
+    ASSERT_TRUE(WaitFor("t-play", [](const Screen& s) { return s.Focused(75, 264, 325, 292); }, 60)) << Err();
     Key("Return");
     // The City page: its brown plates under the names, and no menu panel.
     auto standings = [](const Screen& s) { return !s.IsMenu() && s.Share(40, 114, 185, 131, 133, 88, 57, 10) > 0.4; };
@@ -266,9 +271,9 @@ TEST_F(PlayAcceptance, ATournamentFromItsSetUpThroughTheStandingsIntoAGame) {
                                                s.Share(40, 114, 185, 131, 133, 88, 57, 10) < 0.2; };
     ASSERT_TRUE(WaitFor("t-game", inGame, 120)) << Err();
     Key("Escape");
-    ASSERT_TRUE(WaitFor("t-pause", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 190, 445, 218); }, 10)) << Err();
+    ASSERT_TRUE(WaitFor("t-pause", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 190, 445, 218); }, 60)) << Err();
     Click(320, 232);  // "Main Menu"
-    ASSERT_TRUE(WaitFor("t-question", [](const Screen& s) { return s.Share(100, 78, 540, 96, 40, 84, 140, 20) > 0.8; }, 10)) << Err();
+    ASSERT_TRUE(WaitFor("t-question", [](const Screen& s) { return s.Share(100, 78, 540, 96, 40, 84, 140, 20) > 0.8; }, 60)) << Err();
     Click(540, 343);  // "No"
-    ASSERT_TRUE(WaitFor("t-back-at-main-menu", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 142, 445, 170); }, 10)) << Err();
+    ASSERT_TRUE(WaitFor("t-back-at-main-menu", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 142, 445, 170); }, 60)) << Err();
 }

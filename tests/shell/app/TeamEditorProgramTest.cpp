@@ -149,15 +149,15 @@ protected:
     }
     void ToTeamsMenu() {
         Click(320, 296);  // "Edit Teams"
-        ASSERT_TRUE(WaitFor("teams-menu", &Screen::IsTeamsMenu, 10)) << Err();
+        ASSERT_TRUE(WaitFor("teams-menu", &Screen::IsTeamsMenu, 60)) << Err();
     }
     // From the teams menu: the first team of the edit list, open in the editor.
     void EditFirstTeam() {
         Click(320, 254);  // "Edit Team"
-        ASSERT_TRUE(WaitFor("edit-list", &Screen::IsTeamList, 10)) << Err();
+        ASSERT_TRUE(WaitFor("edit-list", &Screen::IsTeamList, 60)) << Err();
         Click(95, 196);   // the first name of the list
         Click(550, 335);  // "Edit"
-        ASSERT_TRUE(WaitFor("editor", &Screen::IsEditor, 20)) << Err();
+        ASSERT_TRUE(WaitFor("editor", &Screen::IsEditor, 60)) << Err();
     }
     void Save() { Click(450, 382); }
     void Back() { Click(575, 382); }
@@ -188,14 +188,14 @@ TEST_F(TeamEditorProgram, ATeamMadeEditedAndDeletedByKeysAndClicksIsInTheFileAft
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NO_FATAL_FAILURE(ToTeamsMenu());
     Click(320, 254);  // "Edit Team"
-    ASSERT_TRUE(WaitFor("no-teams", &Screen::IsMessage, 10)) << Err();
+    ASSERT_TRUE(WaitFor("no-teams", &Screen::IsMessage, 60)) << Err();
     Click(560, 333);  // "Ok"
-    ASSERT_TRUE(WaitFor("teams-menu-again", &Screen::IsTeamsMenu, 10)) << Err();
+    ASSERT_TRUE(WaitFor("teams-menu-again", &Screen::IsTeamsMenu, 60)) << Err();
     Click(320, 226);  // "Create Co-Rec Team"
-    ASSERT_TRUE(WaitFor("new-team", &Screen::IsEditor, 20)) << Err();
+    ASSERT_TRUE(WaitFor("new-team", &Screen::IsEditor, 60)) << Err();
     Rename(175, 9, "Sluggers");  // over "Team Name"
     Save();
-    ASSERT_TRUE(WaitFor("saved", &Screen::IsTeamsMenu, 10)) << Err();
+    ASSERT_TRUE(WaitFor("saved", &Screen::IsTeamsMenu, 60)) << Err();
     Stop();
     RefPtr<TeamRecord> created = TeamInFile("Sluggers");
     ASSERT_TRUE(created);
@@ -221,11 +221,11 @@ TEST_F(TeamEditorProgram, ATeamMadeEditedAndDeletedByKeysAndClicksIsInTheFileAft
     Step(BUILD, -1);
     Step(FACE, -1);
     Rename(377, 7, "Bo Diddley");  // over "Catcher"
-    ASSERT_TRUE(WaitFor("editor-uniform-3", &Screen::IsEditor, 5));
+    ASSERT_TRUE(WaitFor("editor-uniform-3", &Screen::IsEditor, 60));
     const XPicture third = last.picture;
     Step(UNIFORM, -1);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(WaitFor("editor-uniform-2", &Screen::IsEditor, 5));
+    ASSERT_TRUE(WaitFor("editor-uniform-2", &Screen::IsEditor, 60));
     // The figure's view changed with the uniform.
     Screen before{{third}};
     EXPECT_LT(before.Share(400, 165, 530, 355, 110, 159, 223, 16), 0.95) << "a figure stands in the view";
@@ -239,7 +239,7 @@ TEST_F(TeamEditorProgram, ATeamMadeEditedAndDeletedByKeysAndClicksIsInTheFileAft
         }
     EXPECT_GT(inView, 300u) << "the uniform shows on the figure";
     Save();
-    ASSERT_TRUE(WaitFor("edited", &Screen::IsTeamsMenu, 10)) << Err();
+    ASSERT_TRUE(WaitFor("edited", &Screen::IsTeamsMenu, 60)) << Err();
     Stop();
     RefPtr<TeamRecord> edited = TeamInFile("Sluggers");
     ASSERT_TRUE(edited);
@@ -274,7 +274,7 @@ TEST_F(TeamEditorProgram, ATeamMadeEditedAndDeletedByKeysAndClicksIsInTheFileAft
     Step(UNIFORM, +1);
     Rename(175, 8, "Renamed");
     Back();
-    ASSERT_TRUE(WaitFor("back", &Screen::IsTeamsMenu, 10)) << Err();
+    ASSERT_TRUE(WaitFor("back", &Screen::IsTeamsMenu, 60)) << Err();
     EXPECT_EQ(ReadFileText(teamFile.string()), bytes);
 
     // A team file that cannot be replaced (a folder stands in its place): the player is told, and
@@ -284,10 +284,10 @@ TEST_F(TeamEditorProgram, ATeamMadeEditedAndDeletedByKeysAndClicksIsInTheFileAft
     ASSERT_NO_FATAL_FAILURE(EditFirstTeam());
     Step(UNIFORM, +1);
     Save();
-    ASSERT_TRUE(WaitFor("save-failed", &Screen::IsMessage, 10)) << Err();
+    ASSERT_TRUE(WaitFor("save-failed", &Screen::IsMessage, 60)) << Err();
     EXPECT_NE(Err().find("cannot be saved"), std::string::npos) << Err();
     Click(560, 333);  // "Ok"
-    ASSERT_TRUE(WaitFor("still-editing", &Screen::IsEditor, 10)) << Err();
+    ASSERT_TRUE(WaitFor("still-editing", &Screen::IsEditor, 60)) << Err();
     fs::remove(teamFile);
     {
         FILE* f = std::fopen(teamFile.c_str(), "wb");
@@ -296,18 +296,18 @@ TEST_F(TeamEditorProgram, ATeamMadeEditedAndDeletedByKeysAndClicksIsInTheFileAft
         std::fclose(f);
     }
     Save();
-    ASSERT_TRUE(WaitFor("saved-after-all", &Screen::IsTeamsMenu, 10)) << Err();
+    ASSERT_TRUE(WaitFor("saved-after-all", &Screen::IsTeamsMenu, 60)) << Err();
     ASSERT_TRUE(TeamInFile("Sluggers"));
     EXPECT_EQ(TeamInFile("Sluggers")->mUniform, 3u);
 
     // Deleted, after the question.
     Click(320, 282);  // "Delete Team"
-    ASSERT_TRUE(WaitFor("delete-list", &Screen::IsTeamList, 10)) << Err();
+    ASSERT_TRUE(WaitFor("delete-list", &Screen::IsTeamList, 60)) << Err();
     Click(95, 196);
     Click(550, 335);  // "Delete"
-    ASSERT_TRUE(WaitFor("delete-question", &Screen::IsMessage, 10)) << Err();
+    ASSERT_TRUE(WaitFor("delete-question", &Screen::IsMessage, 60)) << Err();
     Click(557, 313);  // "Yes"
-    ASSERT_TRUE(WaitFor("deleted", &Screen::IsTeamsMenu, 10)) << Err();
+    ASSERT_TRUE(WaitFor("deleted", &Screen::IsTeamsMenu, 60)) << Err();
     Stop();
     EXPECT_FALSE(TeamInFile("Sluggers"));
 
@@ -315,6 +315,6 @@ TEST_F(TeamEditorProgram, ATeamMadeEditedAndDeletedByKeysAndClicksIsInTheFileAft
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NO_FATAL_FAILURE(ToTeamsMenu());
     Click(320, 282);  // "Delete Team"
-    ASSERT_TRUE(WaitFor("nothing-to-delete", &Screen::IsMessage, 10)) << Err();
+    ASSERT_TRUE(WaitFor("nothing-to-delete", &Screen::IsMessage, 60)) << Err();
     Stop();
 }

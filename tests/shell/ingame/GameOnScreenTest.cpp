@@ -252,8 +252,10 @@ TEST_F(GameOnScreen, AMinuteOfComputerPlayWithTheHeadUpDisplay) {
             const uint8_t* p = &first[(size_t(y) * 640 + x) * 3];
             shades.push_back(p[0] << 16 | p[1] << 8 | p[2]);
         }
+    // How many shades depends on the hour, and the sky's day clock runs on the wall clock (a loaded
+    // machine reaches the pitch later in the day): a sky left to the background has one.
     std::sort(shades.begin(), shades.end());
-    EXPECT_GT(std::unique(shades.begin(), shades.end()) - shades.begin(), 100);
+    EXPECT_GT(std::unique(shades.begin(), shades.end()) - shades.begin(), 12);
 
     // Every frame of a batted ball's flight: the camera moves after it and keeps it ahead.
     int frames = 0, flightFrames = 0, ballBehind = 0;

@@ -77,8 +77,20 @@ protected:
         server.reset();
     }
 
-    // Starts the program and waits for its main menu (the callers stop at a fatal failure).
+    // Starts the program and waits for its main menu (the callers stop at a fatal failure). Once,
+    // under a heavily loaded machine, a start drew no main menu in three minutes with nothing on its
+    // standard error; until that is understood, such a start is reported, stopped and made again.
     void Start() {
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            if (StartOnce()) return;
+            std::fprintf(stderr, "start %d drew no main menu (window %s found); stderr: %s\n", starts,
+                         window ? "" : "not ", Err().c_str());
+            if (pid > 0) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
+        FAIL() << "no main menu after two starts";
+    }
+    bool StartOnce() {
         errPath = (scratch.Root() / ("stderr-" + std::to_string(++starts))).string();
         const std::string runtime = (scratch.Root() / "run").string();
         fs::create_directories(runtime);
@@ -96,7 +108,7 @@ protected:
             _exit(127);
         }
         window = 0;
-        ASSERT_TRUE(WaitFor("main-menu", &Screen::IsMainMenu, 180)) << Err();
+        return WaitFor("main-menu", &Screen::IsMainMenu, 150);
     }
     // Asks the program to end, as the window system would, and waits for its exit.
     void Stop() {

@@ -48,25 +48,10 @@ void BoxScorePanel::Layout(const Column& left, const Column& right, std::vector<
 void BoxScorePanel::Render(float t, float dt) {
     NiRenderer* renderer = GetRenderer();
     if (!renderer || !mFrame || !mMatch || !mTitle) return;
-    const int w = mFrame->GetWidth(), h = mFrame->GetHeight();
-    renderer->Blit(mFrame, 0, w, 0, h, mLeft, mTop, 1);
-    renderer->Blit(mTitle, 0, mTitle->GetWidth(), 0, mTitle->GetHeight(), mLeft + TITLE_X, mTop + TITLE_Y, 1);
     Column left, right;
     GatherColumn(mMatch->GetTeam(1), left);
     GatherColumn(mMatch->GetTeam(0), right);
-    PlatformDC* dc = GetDC(w, h);
-    if (!dc) return;
-    dc->FillRect({0, 0, w, h}, 0);
-    PlatformFont* old = dc->SelectFont(mFont);
-    int oldAlign = dc->SetTextAlign(PlatformDC::ALIGN_BOTTOM);
-    dc->SetTextColor(0xFFFFFF);
-    dc->SetBkColor(0);
-    dc->SetBkMode(PlatformDC::TRANSPARENT);
     mTexts.clear();
     Layout(left, right, mTexts);
-    DrawHudTexts(dc, mTexts);
-    dc->SetTextAlign(oldAlign);
-    dc->SelectFont(old);
-    ReleaseDC();
-    renderer->Blit(GetImage(), 0, w, 0, h, mLeft, mTop, 1);
+    DrawSummary(renderer, TITLE_X, TITLE_Y, mTexts);
 }

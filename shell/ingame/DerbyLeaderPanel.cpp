@@ -36,23 +36,8 @@ void DerbyLeaderPanel::Layout(const DerbyHighScores& scores, int table, std::vec
 void DerbyLeaderPanel::Render(float t, float dt) {
     NiRenderer* renderer = GetRenderer();
     if (!renderer || !mFrame || !mManager || !mTitle || !mSession) return;
-    const int w = mFrame->GetWidth(), h = mFrame->GetHeight();
-    renderer->Blit(mFrame, 0, w, 0, h, mLeft, mTop, 1);
-    renderer->Blit(mTitle, 0, mTitle->GetWidth(), 0, mTitle->GetHeight(), mLeft + TITLE_X, mTop + TITLE_Y, 1);
-    PlatformDC* dc = GetDC(w, h);
-    if (!dc) return;
-    dc->FillRect({0, 0, w, h}, 0);
-    PlatformFont* old = dc->SelectFont(mFont);
-    int oldAlign = dc->SetTextAlign(PlatformDC::ALIGN_BOTTOM);
-    dc->SetTextColor(0xFFFFFF);
-    dc->SetBkColor(0);
-    dc->SetBkMode(PlatformDC::TRANSPARENT);
     mTexts.clear();
     // The session's tables are the program's one image.
     Layout(DerbyHighScores::Shared(), DerbyHighScores::TableForLimit(mManager->GetDerbyOutsLimit()), mTexts);
-    DrawHudTexts(dc, mTexts);
-    dc->SetTextAlign(oldAlign);
-    dc->SelectFont(old);
-    ReleaseDC();
-    renderer->Blit(GetImage(), 0, w, 0, h, mLeft, mTop, 1);
+    DrawSummary(renderer, TITLE_X, TITLE_Y, mTexts);
 }

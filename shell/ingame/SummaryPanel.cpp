@@ -27,3 +27,22 @@ void SummaryPanel::SetVisible(bool visible) {
     nixControl::SetVisible(visible);
     if (mBacking) mBacking->Show(visible);
 }
+
+void SummaryPanel::DrawSummary(NiRenderer* renderer, int titleX, int titleY, const std::vector<HudText>& texts) {
+    const int w = mFrame->GetWidth(), h = mFrame->GetHeight();
+    renderer->Blit(mFrame, 0, w, 0, h, mLeft, mTop, 1);
+    renderer->Blit(mTitle, 0, mTitle->GetWidth(), 0, mTitle->GetHeight(), mLeft + titleX, mTop + titleY, 1);
+    PlatformDC* dc = GetDC(w, h);
+    if (!dc) return;
+    dc->FillRect({0, 0, w, h}, 0);
+    PlatformFont* old = dc->SelectFont(mFont);
+    int oldAlign = dc->SetTextAlign(PlatformDC::ALIGN_BOTTOM);
+    dc->SetTextColor(0xFFFFFF);
+    dc->SetBkColor(0);
+    dc->SetBkMode(PlatformDC::TRANSPARENT);
+    DrawHudTexts(dc, texts);
+    dc->SetTextAlign(oldAlign);
+    dc->SelectFont(old);
+    ReleaseDC();
+    renderer->Blit(GetImage(), 0, w, 0, h, mLeft, mTop, 1);
+}

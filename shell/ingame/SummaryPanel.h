@@ -3,9 +3,11 @@
 // screen rectangle, drawn in the panels' own small face; the panel never takes the focus.
 
 #include <memory>
+#include <vector>
 
 #include "framework/nixControl.h"
 #include "framework/nixScratchImage.h"
+#include "shell/ingame/HudText.h"
 
 class ScreenRect;
 
@@ -25,6 +27,10 @@ public:
     NiImage* GetTitle() const { return mTitle; }
 
 protected:
+    // The frame at the panel's place with the title at (titleX, titleY) on it, then the texts drawn
+    // white in the panel's face over the frame; without a device context, only the pictures.
+    void DrawSummary(NiRenderer* renderer, int titleX, int titleY, const std::vector<HudText>& texts);
+
     RefPtr<NiImage> mFrame, mTitle;
 
 private:

@@ -20,6 +20,7 @@
 #include "framework/nixRegistry.h"
 #include "tests/support/FileText.h"
 #include "tests/support/ScratchSettings.h"
+#include "tests/support/XScreenshot.h"
 #include "tools/common/Install.h"
 
 namespace {
@@ -267,6 +268,14 @@ TEST_F(RevarazaProgram, SecondInstanceReturnsAtOnceWithoutAMessage) {
     if (status < 0) kill(second.pid, SIGKILL), waitpid(second.pid, nullptr, 0);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(ReadAll(second.errPath), "");
+    // A stop asked for before the window is up meets the default signal action, not the program's
+    // own: wait for the window first.
+    bool shown = false;
+    for (int i = 0; i < 1200 && !shown && WaitFor(first.pid, 0) < 0; ++i) {
+        shown = XDriver::FindWindow(first.pid) != 0;
+        if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(shown) << ReadAll(first.errPath);
     kill(first.pid, SIGTERM);
     EXPECT_EQ(WaitFor(first.pid, 60), 0);
 }

@@ -93,6 +93,7 @@ void GameWindow::Activated(int previousId) {
             mScoreboard->mMatch = match;
             mScoreboard->mDerby = derby;
             mScoreboard->mOutsLimit = manager->GetDerbyOutsLimit();
+            for (int side = 0; side < 2; ++side) mScoreboard->mSquads[side] = manager->GetSquad(side);
             ShowScoreboard(8.0f);
         }
     }

@@ -47,6 +47,7 @@ void Scoreboard::ReleaseResources() {
     delete mBacking;
     mBacking = nullptr;
     mPicture = nullptr;
+    mSquads[0] = mSquads[1] = nullptr;
     if (mOwnFont && mFont == mOwnFont.get()) mFont = nullptr;
     mOwnFont.reset();
 }
@@ -107,8 +108,8 @@ void Scoreboard::Render(float t, float dt) {
     if (!renderer || !mPicture || !mMatch) return;
     renderer->Blit(mPicture, 0, mPicture->GetWidth(), 0, mPicture->GetHeight(), mLeft, mTop, 1);
     // Side 1 bats in the top half: its squad is the upper row.
-    TeamSquad* upper = mMatch->GetTeam(1);
-    TeamSquad* lower = mMatch->GetTeam(0);
+    TeamSquad* upper = mSquads[1] ? mSquads[1].Get() : mMatch->GetTeam(1);
+    TeamSquad* lower = mSquads[0] ? mSquads[0].Get() : mMatch->GetTeam(0);
     const bool derby = mDerby;
     const int width = derby ? DERBY_TEXT_WIDTH : TEXT_WIDTH;
     PlatformDC* dc = GetDC(width, TEXT_HEIGHT);

@@ -8,6 +8,7 @@
 
 #include "framework/nixControl.h"
 #include "framework/nixScratchImage.h"
+#include "game/field/TeamSquad.h"
 #include "shell/ingame/HudText.h"
 
 class MatchState;
@@ -44,9 +45,14 @@ public:
     // A Home Run Derby and its outs limit, set by the game window with the match state.
     bool mDerby = false;
     int32_t mOutsLimit = 10;
+    // The play manager's two squads by side, set by the game window: the derby's match state keeps
+    // none, so its batters are read here. Without them the match state's squads are drawn.
+    RefPtr<TeamSquad> mSquads[2];
 
     NiImage* GetPicture() const { return mPicture; }
     ScreenRect* GetBacking() const { return mBacking; }
+    // The texts of the last drawn frame.
+    const std::vector<HudText>& GetTexts() const { return mTexts; }
 
 private:
     RefPtr<NiImage> mPicture;

@@ -568,6 +568,35 @@ TEST_F(GameOnScreen, AOneBatterDerbyFromItsSetUpToItsTopTen) {
     EXPECT_EQ(ReadBytes(file), before);
 }
 
+// Both derby batters' short names head their rows of the scoreboard, the computer's target row too,
+// though the derby's match state keeps no squads.
+TEST_F(GameOnScreen, TheDerbyScoreboardNamesBothBatters) {
+    app->ChangeScreen(SCREEN_DERBY);
+    auto* setup = dynamic_cast<DerbySetupWindow*>(app->GetCurrentScreen());
+    ASSERT_TRUE(setup);
+    gRandom.Seed(5);
+    setup->OnActivate(DerbySetupWindow::PLAY);
+    ASSERT_TRUE(Game() && Game()->IsDerby());
+    for (int i = 0; i < 3; ++i) Frame();
+    ASSERT_EQ(app->GetCurrentScreenId(), SCREEN_GAME);
+    PlayManager* manager = Game()->GetPlayManager();
+    Scoreboard* board = Window()->GetScoreboard();
+    ASSERT_TRUE(board && board->IsVisible());
+    std::vector<std::pair<int, std::string>> names;
+    for (const HudText& text : board->GetTexts())
+        if (text.x == 4) names.push_back({text.y, text.text});
+    ASSERT_EQ(names.size(), 2u);
+    std::sort(names.begin(), names.end());
+    for (int side : {1, 0}) {
+        PlayerCharacter* batter = manager->GetSquad(side) ? manager->GetSquad(side)->GetCharacter(0) : nullptr;
+        ASSERT_TRUE(batter) << side;
+        const std::string want = batter->GetRecord()->GetShortName();
+        ASSERT_FALSE(want.empty());
+        // Side 1 bats first: the upper row.
+        EXPECT_EQ(names[side == 1 ? 0 : 1].second, want) << "side " << side;
+    }
+}
+
 // A tournament from the main menu: the set-up's Play opens the City standings (the eight teams
 // on their plates, the player's team dark), Continue loads the player's game on screen, which is
 // played out by the computer from the bottom of the seventh; its end leads through the game-over

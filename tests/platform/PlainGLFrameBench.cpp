@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -44,7 +45,8 @@ void main() { oColor = vec4(texture(uTex, vUV).rgb * vShade, 1.0); }
 )";
 
 // The renderer's way of lighting a textured shape: model-view and normal matrices and a material
-// given per draw, lights in a loop of a uniform count, colour and fog carried to the fragments.
+// given per draw, a term for each of the pass's lights (here one directional light), colour carried
+// to the fragments.
 const char* kLikeVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -58,10 +60,8 @@ uniform vec3 uMatDiffuse;
 uniform vec3 uMatEmissive;
 uniform float uMatAlpha;
 uniform vec3 uAmbientLight;
-uniform int uLightCount;
 uniform vec4 uLightPos[8];
 uniform vec3 uLightDiffuse[8];
-uniform vec3 uLightAtten[8];
 out vec4 vColor;
 out vec2 vUV;
 void main() {
@@ -72,20 +72,7 @@ void main() {
     float nn = dot(n, n);
     n = nn > 1e-12 ? n * inversesqrt(nn) : vec3(0.0);
     vec3 c = uMatEmissive + uAmbientLight * uMatAmbient;
-    for (int i = 0; i < uLightCount; ++i) {
-        vec3 l;
-        float att = 1.0;
-        if (uLightPos[i].w == 0.0) {
-            l = uLightPos[i].xyz;
-        } else {
-            vec3 d = uLightPos[i].xyz - eye.xyz;
-            float dist = length(d);
-            l = dist > 0.0 ? d / dist : vec3(0.0);
-            vec3 k = uLightAtten[i];
-            att = 1.0 / max(k.x + k.y * dist + k.z * dist * dist, 1e-6);
-        }
-        c += uLightDiffuse[i] * uMatDiffuse * max(dot(n, l), 0.0) * att;
-    }
+    c += uLightDiffuse[0] * uMatDiffuse * max(dot(n, uLightPos[0].xyz), 0.0);
     vColor = vec4(clamp(c, 0.0, 1.0), clamp(uMatAlpha, 0.0, 1.0));
 }
 )";
@@ -124,7 +111,6 @@ enum Trait {
     OVERLAY = 16,     // the colour-keyed full-screen overlay with pixels in its bottom rows
     SCISSOR = 32,     // the scissor test on around the scene
     MIPMAPS = 64,     // the one shared texture mipmapped and sampled trilinearly
-    RGB_BACK = 128,   // with BACK_BUFFER: the framebuffer object's colour without alpha
 };
 
 GLuint Program(const char* vertex, const char* fragment) {
@@ -170,6 +156,9 @@ GLuint Checker(const uint8_t a[3], const uint8_t b[3], bool mipmaps) {
 }
 
 void RunPlain(benchmark::State& state, int traits) {
+    // The renderer keeps freed memory in the process rather than faulting it in again every frame;
+    // the plain program gets the same, so the comparison does not hang on which benchmark ran first.
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     if (!std::getenv("DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         state.SkipWithError("no video");
@@ -248,7 +237,7 @@ void RunPlain(benchmark::State& state, int traits) {
     if (traits & BACK_BUFFER) {
         glGenRenderbuffers(1, &color);
         glBindRenderbuffer(GL_RENDERBUFFER, color);
-        glRenderbufferStorage(GL_RENDERBUFFER, (traits & RGB_BACK) ? GL_RGB8 : GL_RGBA8, 640, 480);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 640, 480);
         glGenRenderbuffers(1, &depth);
         glBindRenderbuffer(GL_RENDERBUFFER, depth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 640, 480);
@@ -282,10 +271,8 @@ void RunPlain(benchmark::State& state, int traits) {
     GLint modelView = -1, normalMat = -1, matAmbient = -1, matDiffuse = -1, matEmissive = -1, matAlpha = -1;
     if (like) {
         glUniform3f(glGetUniformLocation(program, "uAmbientLight"), 0.0f, 0.0f, 0.0f);
-        glUniform1i(glGetUniformLocation(program, "uLightCount"), 1);
         glUniform4f(glGetUniformLocation(program, "uLightPos[0]"), 0.64f, 0.77f, 0.0f, 0.0f);
         glUniform3f(glGetUniformLocation(program, "uLightDiffuse[0]"), 1.0f, 1.0f, 1.0f);
-        glUniform3f(glGetUniformLocation(program, "uLightAtten[0]"), 1.0f, 0.0f, 0.0f);
         modelView = glGetUniformLocation(program, "uModelView");
         normalMat = glGetUniformLocation(program, "uNormalMat");
         matAmbient = glGetUniformLocation(program, "uMatAmbient");
@@ -385,7 +372,6 @@ BENCHMARK(BM_PlainGLFrameLike)
     ->Arg(OVERLAY)
     ->Arg(SCISSOR)
     ->Arg(MIPMAPS)
-    ->Arg(BACK_BUFFER | RGB_BACK)
     ->Arg(BACK_BUFFER | TEXTURES | LAYOUT | SHADER | OVERLAY | SCISSOR);
 
 }  // namespace

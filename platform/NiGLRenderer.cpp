@@ -343,7 +343,8 @@ struct NiGLRenderer::Impl {
     int presented = 0;
 
     struct Uniforms {
-        GLint modelView, proj, normalMat, matAmbient, matDiffuse, matEmissive, matAlpha, ambientLight, lightPos, lightDiffuse, lightAtten, fogStart, fogEnd, alphaRef, fogColor;
+        GLint modelView, proj, normalMat, matAmbient, matDiffuse, matEmissive, matAlpha, ambientLight, lightPos,
+            lightDiffuse, lightAtten, fogStart, fogEnd, alphaRef, fogColor;
     };
     // One program per look, made the first time a draw asks for it. The values every draw of a pass
     // shares (projection, lights) are given to a program once per pass, when the pass first uses it.

@@ -5,8 +5,10 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <unordered_map>
 
@@ -41,7 +43,6 @@ uniform vec3 uMatDiffuse;
 uniform vec3 uMatEmissive;
 uniform float uMatAlpha;
 uniform vec3 uAmbientLight;
-uniform int uLightCount;
 uniform vec4 uLightPos[8];
 uniform vec3 uLightDiffuse[8];
 uniform vec3 uLightAtten[8];
@@ -50,6 +51,17 @@ uniform float uFogEnd;
 out vec4 vColor;
 out vec2 vUV;
 out float vFog;
+vec3 Directional(int i, vec3 n, vec3 diffuse) {
+    return uLightDiffuse[i] * diffuse * max(dot(n, uLightPos[i].xyz), 0.0);
+}
+vec3 Point(int i, vec3 n, vec3 diffuse, vec3 eye) {
+    vec3 d = uLightPos[i].xyz - eye;
+    float dist = length(d);
+    vec3 l = dist > 0.0 ? d / dist : vec3(0.0);
+    vec3 k = uLightAtten[i];
+    float att = 1.0 / max(k.x + k.y * dist + k.z * dist * dist, 1e-6);
+    return uLightDiffuse[i] * diffuse * max(dot(n, l), 0.0) * att;
+}
 void main() {
     vec4 eye = uModelView * vec4(aPos, 1.0);
     gl_Position = uProj * eye;
@@ -85,20 +97,8 @@ void main() {
     float nn = dot(n, n);
     n = nn > 1e-12 ? n * inversesqrt(nn) : vec3(0.0);
     vec3 c = emissive + uAmbientLight * ambient;
-    for (int i = 0; i < uLightCount; ++i) {
-        vec3 l;
-        float att = 1.0;
-        if (uLightPos[i].w == 0.0) {
-            l = uLightPos[i].xyz;
-        } else {
-            vec3 d = uLightPos[i].xyz - eye.xyz;
-            float dist = length(d);
-            l = dist > 0.0 ? d / dist : vec3(0.0);
-            vec3 k = uLightAtten[i];
-            att = 1.0 / max(k.x + k.y * dist + k.z * dist * dist, 1e-6);
-        }
-        c += uLightDiffuse[i] * diffuse * max(dot(n, l), 0.0) * att;
-    }
+    // The pass's lights, unrolled: a directional light is one term, a point light adds its distance.
+    LIGHT_TERMS
 #endif
 #endif
     vColor = vec4(clamp(c, 0.0, 1.0), clamp(alpha, 0.0, 1.0));
@@ -170,10 +170,14 @@ struct SceneVariant {
     int apply = 0;         // 1 replace, 2 decal, 0 modulate
     bool colorKey = false;
     int alphaFunc = 0;     // 0 no test, 1-7 the test functions
+    // Lit looks only: how many lights the pass has, and which of them are point lights (bit i for
+    // light i), so the shader runs a term for each light and no loop or branch.
+    int lights = 0;
+    uint32_t pointLights = 0;
     uint32_t Key() const {
         return uint32_t(lighting) | uint32_t(vertexColors & 0xff) << 2 | uint32_t(fog) << 10 |
                uint32_t(textured) << 11 | uint32_t(apply) << 12 | uint32_t(colorKey) << 14 |
-               uint32_t(alphaFunc) << 15;
+               uint32_t(alphaFunc) << 15 | uint32_t(lights) << 18 | (pointLights & 0xffu) << 22;
     }
     std::string Defines() const {
         char text[256];
@@ -181,7 +185,14 @@ struct SceneVariant {
                       "#version 330 core\n#define LIGHTING %d\n#define VERTEX_COLORS %d\n#define FOG %d\n"
                       "#define TEXTURED %d\n#define APPLY %d\n#define COLOR_KEY %d\n#define ALPHA_FUNC %d\n",
                       lighting, vertexColors, int(fog), int(textured), apply, int(colorKey), alphaFunc);
-        return text;
+        std::string defines = text;
+        defines += "#define LIGHT_TERMS";
+        for (int i = 0; i < lights; ++i) {
+            std::snprintf(text, sizeof text, (pointLights >> i & 1) ? " c += Point(%d, n, diffuse, eye.xyz);"
+                                                                     : " c += Directional(%d, n, diffuse);", i);
+            defines += text;
+        }
+        return defines + "\n";
     }
 };
 
@@ -279,6 +290,22 @@ namespace {
 constexpr int kRefreshAfterSkips = 30;
 }  // namespace
 
+namespace {
+// Values last sent to a program's uniforms.
+template <size_t N>
+struct SentValues {
+    std::array<float, N> values{};
+    bool known = false;
+    // True when 'now' differs from what was sent (and is then taken as sent).
+    bool Changed(const std::array<float, N>& now) {
+        if (known && std::memcmp(values.data(), now.data(), sizeof now) == 0) return false;
+        values = now;
+        known = true;
+        return true;
+    }
+};
+}  // namespace
+
 struct NiGLRenderer::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
@@ -316,8 +343,8 @@ struct NiGLRenderer::Impl {
     int presented = 0;
 
     struct Uniforms {
-        GLint modelView, proj, normalMat, matAmbient, matDiffuse, matEmissive, matAlpha, ambientLight, lightCount,
-            lightPos, lightDiffuse, lightAtten, fogStart, fogEnd, alphaRef, fogColor;
+        GLint modelView, proj, normalMat, matAmbient, matDiffuse, matEmissive, matAlpha, ambientLight, lightPos,
+            lightDiffuse, lightAtten, fogStart, fogEnd, alphaRef, fogColor;
     };
     // One program per look, made the first time a draw asks for it. The values every draw of a pass
     // shares (projection, lights) are given to a program once per pass, when the pass first uses it.
@@ -325,12 +352,19 @@ struct NiGLRenderer::Impl {
         GLuint name = 0;
         Uniforms u{};
         uint64_t pass = 0;
+        // What a draw last gave the program, so that the next sends only the values that differ
+        // (each one sent makes the driver upload the program's constants again).
+        SentValues<9> normalMat;
+        SentValues<10> material;
+        SentValues<1> alphaRef;
+        SentValues<5> fog;
     };
     std::unordered_map<uint32_t, SceneProgram> scenePrograms;
     struct PassValues {
         Mat4 proj;
         NiColor ambient;
         int lightCount = 0;
+        uint32_t pointLights = 0;  // bit i: light i is a point light
         float lightPos[MAX_LIGHTS][4], lightDiffuse[MAX_LIGHTS][3], lightAtten[MAX_LIGHTS][3];
     } passValues;
     uint64_t pass = 0;
@@ -594,8 +628,7 @@ NiGLRenderer::Impl::SceneProgram* NiGLRenderer::Impl::UseScene(const SceneVarian
             GLuint p = made.name;
             auto loc = [p](const char* name) { return glGetUniformLocation(p, name); };
             made.u = {loc("uModelView"), loc("uProj"), loc("uNormalMat"), loc("uMatAmbient"), loc("uMatDiffuse"),
-                      loc("uMatEmissive"), loc("uMatAlpha"), loc("uAmbientLight"), loc("uLightCount"),
-                      loc("uLightPos"), loc("uLightDiffuse"), loc("uLightAtten"), loc("uFogStart"), loc("uFogEnd"),
+                      loc("uMatEmissive"), loc("uMatAlpha"), loc("uAmbientLight"), loc("uLightPos"), loc("uLightDiffuse"), loc("uLightAtten"), loc("uFogStart"), loc("uFogEnd"),
                       loc("uAlphaRef"), loc("uFogColor")};
             UseProgram(p);
             glUniform1i(glGetUniformLocation(p, "uTex"), 0);
@@ -610,7 +643,6 @@ NiGLRenderer::Impl::SceneProgram* NiGLRenderer::Impl::UseScene(const SceneVarian
         const PassValues& pv = passValues;
         glUniformMatrix4fv(sp.u.proj, 1, GL_FALSE, pv.proj.m);
         glUniform3f(sp.u.ambientLight, pv.ambient.r, pv.ambient.g, pv.ambient.b);
-        glUniform1i(sp.u.lightCount, pv.lightCount);
         if (pv.lightCount) {
             glUniform4fv(sp.u.lightPos, pv.lightCount, &pv.lightPos[0][0]);
             glUniform3fv(sp.u.lightDiffuse, pv.lightCount, &pv.lightDiffuse[0][0]);
@@ -720,6 +752,9 @@ NiGLRenderer* NiGLRenderer::Create(SDL_Window* window) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
+    // A shape without normals is lit as if its normals were zero; the shaders read colours and
+    // uvs only from shapes that have them.
+    glVertexAttrib3f(1, 0.0f, 0.0f, 0.0f);
     r->SetWaitForRefresh(true);
     return r;
 }
@@ -1031,6 +1066,7 @@ void NiGLRenderer::RenderScene(const NiCamera* camera, NiAVObject* scene) {
         } else {
             v = CameraToEye(ToCamera(f, l->GetWorldTranslate()));
             w = 1.0f;
+            pv.pointLights |= 1u << lightCount;
         }
         float* p = lightPos[lightCount];
         p[0] = v.x; p[1] = v.y; p[2] = v.z; p[3] = w;
@@ -1088,6 +1124,10 @@ void NiGLRenderer::RenderScene(const NiCamera* camera, NiAVObject* scene) {
 
         SceneVariant look;
         look.lighting = (overlay || !lit) ? 0 : ((vc ? vc->lightingMode : 1) == 0 ? 1 : 2);
+        if (look.lighting == 2) {
+            look.lights = pv.lightCount;
+            look.pointLights = pv.pointLights;
+        }
         look.vertexColors = (vcMode == 1 || vcMode == 2) ? vcMode : (vcMode != 0 ? 3 : 0);
         look.fog = fogOn;
         look.textured = tex != nullptr;
@@ -1108,16 +1148,24 @@ void NiGLRenderer::RenderScene(const NiCamera* camera, NiAVObject* scene) {
         else g.SetDepth(zbuf ? zbuf->test : true, zbuf ? zbuf->write : true);
         g.SetWire(wire && wire->wireframe);
         glUniformMatrix4fv(u.modelView, 1, GL_FALSE, mv);
-        if (look.lighting == 2) glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, nm);
-        glUniform3f(u.matAmbient, mat->ambient.r, mat->ambient.g, mat->ambient.b);
-        glUniform3f(u.matDiffuse, mat->diffuse.r, mat->diffuse.g, mat->diffuse.b);
-        glUniform3f(u.matEmissive, mat->emissive.r, mat->emissive.g, mat->emissive.b);
-        glUniform1f(u.matAlpha, mat->alpha);
-        if (look.alphaFunc) glUniform1f(u.alphaRef, alpha ? float(alpha->testReference) : 0.0f);
+        if (look.lighting == 2 && sp->normalMat.Changed({nm[0], nm[1], nm[2], nm[3], nm[4], nm[5], nm[6], nm[7], nm[8]}))
+            glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, nm);
+        if (sp->material.Changed({mat->ambient.r, mat->ambient.g, mat->ambient.b, mat->diffuse.r, mat->diffuse.g,
+                                  mat->diffuse.b, mat->emissive.r, mat->emissive.g, mat->emissive.b, mat->alpha})) {
+            glUniform3f(u.matAmbient, mat->ambient.r, mat->ambient.g, mat->ambient.b);
+            glUniform3f(u.matDiffuse, mat->diffuse.r, mat->diffuse.g, mat->diffuse.b);
+            glUniform3f(u.matEmissive, mat->emissive.r, mat->emissive.g, mat->emissive.b);
+            glUniform1f(u.matAlpha, mat->alpha);
+        }
+        if (look.alphaFunc && sp->alphaRef.Changed({alpha ? float(alpha->testReference) : 0.0f}))
+            glUniform1f(u.alphaRef, sp->alphaRef.values[0]);
         if (fogOn) {
-            glUniform1f(u.fogStart, std::clamp(fog->depth, 0.0f, 1.0f) * f.fr.farDist);
-            glUniform1f(u.fogEnd, f.fr.farDist);
-            glUniform3f(u.fogColor, fog->color.r, fog->color.g, fog->color.b);
+            const float fogStart = std::clamp(fog->depth, 0.0f, 1.0f) * f.fr.farDist;
+            if (sp->fog.Changed({fogStart, f.fr.farDist, fog->color.r, fog->color.g, fog->color.b})) {
+                glUniform1f(u.fogStart, fogStart);
+                glUniform1f(u.fogEnd, f.fr.farDist);
+                glUniform3f(u.fogColor, fog->color.r, fog->color.g, fog->color.b);
+            }
         }
         if (tex) {
             int filter = mode ? std::clamp(mode->filterMode, 0, 2) : mTextureFilter;
@@ -1129,9 +1177,6 @@ void NiGLRenderer::RenderScene(const NiCamera* camera, NiAVObject* scene) {
             }
             g.BindSampler(g.samplers[filter][clampMode]);
         }
-        if (!mesh->normals) glVertexAttrib3f(1, 0.0f, 0.0f, 0.0f);
-        if (!mesh->colors) glVertexAttrib4f(2, 1.0f, 1.0f, 1.0f, 1.0f);
-        if (!mesh->uvs) glVertexAttrib2f(3, 0.0f, 0.0f);
         glBindVertexArray(mesh->vao);
         glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_SHORT, nullptr);
     };

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "platform/NiLight.h"
 #include "platform/NiProperty.h"
@@ -214,6 +215,113 @@ TEST_F(NiGLRendererTest, SceneDepthOrderLightingBlendingAndFog) {
     rgb = Read();
     ExpectNear(Pixel(rgb, 320, 240), {128, 192, 128}, 4, "green behind half-white glass");
     ExpectNear(Pixel(rgb, 320 + 100, 240), {64, 0, 128}, 6, "far quad half in blue fog");
+}
+
+// Each light adds its own term, whatever the mix of kinds and their order in the tree: a lit
+// shape drawn under one set of lights and then another must not keep the first set's shading.
+TEST_F(NiGLRendererTest, EachLightAddsItsOwnTermWhateverTheMixAndOrder) {
+    RefPtr<NiCamera> cam = MakeCamera({0, 0, -5}, {0, 0, 0});
+    RefPtr<NiTriShape> quad = MakeQuad(1.0f, 0.0f);
+    RefPtr<NiMaterialProperty> white = new NiMaterialProperty;
+    white->diffuse = {1, 1, 1};
+    white->ambient = {0, 0, 0};
+    quad->AttachProperty(white);
+    auto directional = [](Vec3 dir, NiColor color) {
+        RefPtr<NiLight> l = new NiLight;
+        l->kind = NiLight::DIRECTIONAL;
+        l->diffuse = color;
+        dir = dir.Normalized();
+        Vec3 side = dir.Cross(Vec3::UNIT_Y);
+        l->SetRotate(Mat3::FromColumns(dir, side.Cross(dir), side));
+        return l;
+    };
+    // Red at N.L 0.5; green from a point light 2 m in front, halved by its attenuation and lit at
+    // the quad's corners (N.L 2 / sqrt 6: 104 of 255); blue straight on, halved by its dimmer.
+    float a = 60.0f * 3.14159265f / 180.0f;
+    RefPtr<NiLight> red = directional({std::sin(a), 0, std::cos(a)}, {1, 0, 0});
+    RefPtr<NiLight> green = new NiLight;
+    green->kind = NiLight::POINT;
+    green->diffuse = {0, 1, 0};
+    green->constant = 2.0f;
+    green->SetTranslate({0, 0, -2});
+    RefPtr<NiLight> blue = directional({0, 0, 1}, {0, 0, 1});
+    blue->dimmer = 0.5f;
+    struct Case {
+        std::vector<NiLight*> lights;
+        Rgb want;
+        const char* what;
+    } cases[] = {
+        {{red.Get()}, {128, 0, 0}, "one directional light"},
+        {{green.Get()}, {0, 104, 0}, "one point light"},
+        {{red.Get(), green.Get()}, {128, 104, 0}, "directional, then point"},
+        {{green.Get(), red.Get()}, {128, 104, 0}, "point, then directional"},
+        {{green.Get(), blue.Get()}, {0, 104, 128}, "point, then another directional"},
+        {{blue.Get(), red.Get(), green.Get()}, {128, 104, 128}, "all three"},
+        {{red.Get()}, {128, 0, 0}, "back to one light"},
+    };
+    for (const Case& c : cases) {
+        RefPtr<NiNode> root = new NiNode;
+        root->AttachChild(quad);
+        for (NiLight* l : c.lights) root->AttachChild(l);
+        root->Update(0.0f);
+        r->ClearViewport(cam);
+        r->RenderScene(cam, root);
+        ExpectNear(Pixel(Read(), 320, 240), c.want, 3, c.what);
+        for (NiLight* l : c.lights) root->DetachChild(l);
+        root->DetachChild(quad);
+    }
+}
+
+// Shapes that share a look still show their own material and fog, also when a property changes
+// between frames.
+TEST_F(NiGLRendererTest, MaterialAndFogFollowEachDrawAndEachChange) {
+    RefPtr<NiCamera> cam = MakeCamera({0, 0, -5}, {0, 0, 0});
+    NiFrustum fr = cam->GetFrustum();
+    fr.farDist = 10.0f;  // the quads at 5: half way into the fog
+    cam->SetFrustum(fr);
+    RefPtr<NiNode> root = new NiNode;
+    RefPtr<NiMaterialProperty> mats[2] = {new NiMaterialProperty, new NiMaterialProperty};
+    RefPtr<NiFogProperty> fogs[2] = {new NiFogProperty, new NiFogProperty};
+    for (int i = 0; i < 2; ++i) {
+        RefPtr<NiTriShape> q = MakeQuad(0.5f, 0.0f);
+        q->SetTranslate({i == 0 ? -1.0f : 1.0f, 0, 0});
+        mats[i]->diffuse = {0, 0, 0};
+        mats[i]->ambient = {0, 0, 0};
+        fogs[i]->fog = true;
+        fogs[i]->depth = 0.0f;
+        q->AttachProperty(mats[i]);
+        q->AttachProperty(fogs[i]);
+        root->AttachChild(q);
+    }
+    root->Update(0.0f);
+    // Unlit (no lights): a quad shows diffuse + emissive, mixed half and half with its fog colour.
+    struct Step {
+        NiColor emissive[2], fog[2];
+        Rgb want[2];
+        const char* what;
+    } steps[] = {
+        {{{1, 0, 0}, {0, 1, 0}}, {{0, 0, 0}, {0, 0, 0}}, {{128, 0, 0}, {0, 128, 0}}, "own colours, black fog"},
+        {{{0, 0, 1}, {0, 1, 0}}, {{0, 0, 0}, {0, 0, 0}}, {{0, 0, 128}, {0, 128, 0}}, "first material changed"},
+        {{{0, 0, 1}, {0, 1, 0}}, {{0, 0, 0}, {1, 0, 0}}, {{0, 0, 128}, {128, 128, 0}}, "second fog turned red"},
+        {{{0, 0, 1}, {0, 0, 1}}, {{1, 0, 0}, {1, 0, 0}}, {{128, 0, 128}, {128, 0, 128}}, "both alike"},
+    };
+    int x[2] = {-1, -1};
+    for (const Step& s : steps) {
+        for (int i = 0; i < 2; ++i) {
+            mats[i]->emissive = s.emissive[i];
+            fogs[i]->color = s.fog[i];
+        }
+        r->ClearViewport(cam);
+        r->RenderScene(cam, root);
+        auto rgb = Read();
+        if (x[0] < 0) {
+            // Which side of the picture the first quad landed on, from its own colour.
+            x[0] = Pixel(rgb, 192, 240).r > 100 ? 192 : 448;
+            x[1] = 640 - x[0];
+        }
+        ExpectNear(Pixel(rgb, x[0], 240), s.want[0], 3, s.what);
+        ExpectNear(Pixel(rgb, x[1], 240), s.want[1], 3, s.what);
+    }
 }
 
 TEST_F(NiGLRendererTest, HiddenCulledAndZBufferProperty) {

@@ -1,10 +1,13 @@
 // The yardstick for the renderer's frame: a plain OpenGL 3.3 program that draws the same 60 spheres
 // (39.6k triangles) as the game-sized frame benchmark, with one texture, one light and one small
 // shader, straight into the window. What the renderer costs beyond this is its own overhead.
+// BM_PlainGLFrameLike makes the plain program like the renderer one trait at a time (its argument is
+// a set of Trait bits), to tell which of them the frame's time goes to.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -41,7 +44,76 @@ out vec4 oColor;
 void main() { oColor = vec4(texture(uTex, vUV).rgb * vShade, 1.0); }
 )";
 
-GLuint Program() {
+// The renderer's way of lighting a textured shape: model-view and normal matrices and a material
+// given per draw, a term for each of the pass's lights (here one directional light), colour carried
+// to the fragments.
+const char* kLikeVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUV;
+uniform mat4 uModelView;
+uniform mat4 uProj;
+uniform mat3 uNormalMat;
+uniform vec3 uMatAmbient;
+uniform vec3 uMatDiffuse;
+uniform vec3 uMatEmissive;
+uniform float uMatAlpha;
+uniform vec3 uAmbientLight;
+uniform vec4 uLightPos[8];
+uniform vec3 uLightDiffuse[8];
+out vec4 vColor;
+out vec2 vUV;
+void main() {
+    vec4 eye = uModelView * vec4(aPos, 1.0);
+    gl_Position = uProj * eye;
+    vUV = aUV;
+    vec3 n = uNormalMat * aNormal;
+    float nn = dot(n, n);
+    n = nn > 1e-12 ? n * inversesqrt(nn) : vec3(0.0);
+    vec3 c = uMatEmissive + uAmbientLight * uMatAmbient;
+    c += uLightDiffuse[0] * uMatDiffuse * max(dot(n, uLightPos[0].xyz), 0.0);
+    vColor = vec4(clamp(c, 0.0, 1.0), clamp(uMatAlpha, 0.0, 1.0));
+}
+)";
+
+const char* kLikeFragment = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUV;
+uniform sampler2D uTex;
+out vec4 oColor;
+void main() { oColor = vColor * texture(uTex, vUV); }
+)";
+
+const char* kOverlayVertex = R"(#version 330 core
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kOverlayFragment = R"(#version 330 core
+uniform sampler2D uTex;
+out vec4 oColor;
+void main() {
+    vec4 t = texelFetch(uTex, ivec2(int(gl_FragCoord.x), 479 - int(gl_FragCoord.y)), 0);
+    if (t.r == 0.0 && t.g == 0.0 && t.b == 0.0) discard;
+    oColor = vec4(t.rgb, 1.0);
+}
+)";
+
+// What the plain program can be given of the renderer's ways.
+enum Trait {
+    BACK_BUFFER = 1,  // draws into a 640x480 framebuffer object, copied into the window at the end
+    TEXTURES = 2,     // a texture of its own for each shape, mipmapped, sampled trilinearly
+    LAYOUT = 4,       // the renderer's vertex: position, normal, colour, uv in 48 bytes, colour unused
+    SHADER = 8,       // the renderer's lit textured shader and its per-draw values
+    OVERLAY = 16,     // the colour-keyed full-screen overlay with pixels in its bottom rows
+    SCISSOR = 32,     // the scissor test on around the scene
+    MIPMAPS = 64,     // the one shared texture mipmapped and sampled trilinearly
+};
+
+GLuint Program(const char* vertex, const char* fragment) {
     auto compile = [](GLenum kind, const char* src) {
         GLuint s = glCreateShader(kind);
         glShaderSource(s, 1, &src, nullptr);
@@ -49,7 +121,7 @@ GLuint Program() {
         return s;
     };
     GLuint p = glCreateProgram();
-    GLuint v = compile(GL_VERTEX_SHADER, kVertex), f = compile(GL_FRAGMENT_SHADER, kFragment);
+    GLuint v = compile(GL_VERTEX_SHADER, vertex), f = compile(GL_FRAGMENT_SHADER, fragment);
     glAttachShader(p, v);
     glAttachShader(p, f);
     glLinkProgram(p);
@@ -61,12 +133,32 @@ GLuint Program() {
 }
 
 struct Shape {
-    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLuint vao = 0, vbo = 0, ebo = 0, texture = 0;
     GLsizei count = 0;
     float offset[3] = {};
 };
 
-void BM_PlainGLFrame(benchmark::State& state) {
+GLuint Checker(const uint8_t a[3], const uint8_t b[3], bool mipmaps) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    std::vector<uint8_t> checker(128 * 128 * 3);
+    for (int i = 0; i < 128 * 128; ++i) {
+        const uint8_t* c = ((i % 128) / 16 + (i / 128) / 16) % 2 ? b : a;
+        std::copy(c, c + 3, &checker[size_t(i) * 3]);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 128, 128, 0, GL_RGB, GL_UNSIGNED_BYTE, checker.data());
+    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return texture;
+}
+
+void RunPlain(benchmark::State& state, int traits) {
+    // The renderer keeps freed memory in the process rather than faulting it in again every frame;
+    // the plain program gets the same, so the comparison does not hang on which benchmark ran first.
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     if (!std::getenv("DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         state.SkipWithError("no video");
@@ -77,8 +169,10 @@ void BM_PlainGLFrame(benchmark::State& state) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_Window* window = SDL_CreateWindow("plain", 0, 0, 640, 480, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    GLuint program = context ? Program() : 0;
-    if (!program) {
+    const bool like = traits & SHADER;
+    GLuint program = context ? Program(like ? kLikeVertex : kVertex, like ? kLikeFragment : kFragment) : 0;
+    GLuint overlayProgram = context && (traits & OVERLAY) ? Program(kOverlayVertex, kOverlayFragment) : 0;
+    if (!program || ((traits & OVERLAY) && !overlayProgram)) {
         state.SkipWithError("no GL context or program");
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
@@ -90,6 +184,7 @@ void BM_PlainGLFrame(benchmark::State& state) {
     // The same spheres at the same places as the game-sized frame, seen from (0, 6, -40).
     std::vector<Shape> shapes;
     size_t triangles = 0;
+    const int stride = (traits & LAYOUT) ? 12 : 8;
     for (int m = 0; m < 25; ++m)
         for (int p = 0; p < (m < 10 ? 3 : 2); ++p) {
             RefPtr<NiTriShape> sphere = MakeSphere(2.2f, 22, 15);
@@ -98,7 +193,9 @@ void BM_PlainGLFrame(benchmark::State& state) {
             for (size_t i = 0; i < d->vertices.size(); ++i) {
                 const Vec3& x = d->vertices[i];
                 const Vec3& n = d->normals[i];
-                v.insert(v.end(), {x.x, x.y, x.z, n.x, n.y, n.z, d->uvs[i].x, d->uvs[i].y});
+                v.insert(v.end(), {x.x, x.y, x.z, n.x, n.y, n.z});
+                if (traits & LAYOUT) v.insert(v.end(), {0, 0, 0, 0});
+                v.insert(v.end(), {d->uvs[i].x, d->uvs[i].y});
             }
             Shape s;
             glGenVertexArrays(1, &s.vao);
@@ -110,28 +207,58 @@ void BM_PlainGLFrame(benchmark::State& state) {
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ebo);
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d->triangles.size() * sizeof(uint16_t)),
                          d->triangles.data(), GL_STATIC_DRAW);
-            for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 32, nullptr);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(12));
-            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(24));
+            const GLsizei bytes = GLsizei(stride * sizeof(float));
+            const GLuint uv = (traits & LAYOUT) ? 3 : 2;
+            glEnableVertexAttribArray(0);
+            glEnableVertexAttribArray(1);
+            glEnableVertexAttribArray(uv);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, bytes, nullptr);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, bytes, reinterpret_cast<void*>(12));
+            glVertexAttribPointer(uv, 2, GL_FLOAT, GL_FALSE, bytes, reinterpret_cast<void*>(size_t(stride - 2) * 4));
             s.count = GLsizei(d->triangles.size());
             // Camera space directly: x right, y up, looking down -z from 40 m in front of the models.
             s.offset[0] = float(m % 5 - 2) * 9.0f;
             s.offset[1] = float(p) * 3.0f - 6.0f;
             s.offset[2] = -(float(m / 5) * 8.0f + 40.0f);
+            if (traits & TEXTURES) {
+                const int n = int(shapes.size());
+                const uint8_t a[3] = {uint8_t(40 + n * 3), 120, 200}, b[3] = {250, 250, uint8_t(n * 4)};
+                s.texture = Checker(a, b, true);
+            }
             triangles += d->GetTriangleCount();
             shapes.push_back(s);
         }
     glBindVertexArray(0);
 
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    std::vector<uint8_t> checker(128 * 128 * 3);
-    for (int i = 0; i < 128 * 128; ++i) checker[size_t(i) * 3] = ((i % 128) / 16 + (i / 128) / 16) % 2 ? 250 : 40;
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 128, 128, 0, GL_RGB, GL_UNSIGNED_BYTE, checker.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const uint8_t dark[3] = {40, 0, 0}, light[3] = {250, 0, 0};
+    GLuint texture = Checker(dark, light, traits & MIPMAPS);
+
+    GLuint fbo = 0, color = 0, depth = 0;
+    if (traits & BACK_BUFFER) {
+        glGenRenderbuffers(1, &color);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 640, 480);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 640, 480);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    }
+    GLuint overlay = 0, emptyVao = 0;
+    if (traits & OVERLAY) {
+        std::vector<uint8_t> pixels(640 * 480 * 4, 0);
+        for (int i = 400 * 640; i < 480 * 640; ++i) pixels[size_t(i) * 4] = 200;
+        glGenTextures(1, &overlay);
+        glBindTexture(GL_TEXTURE_2D, overlay);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 640, 480, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glGenVertexArrays(1, &emptyVao);
+        glUseProgram(overlayProgram);
+        glUniform1i(glGetUniformLocation(overlayProgram, "uTex"), 0);
+    }
 
     // The renderer's default frustum: 1 m wide and 0.75 m high at 1 m, far plane 300 m.
     const float n = 1.0f, f = 300.0f;
@@ -141,18 +268,69 @@ void BM_PlainGLFrame(benchmark::State& state) {
     glUniform3f(glGetUniformLocation(program, "uLight"), 0.64f, 0.77f, 0.0f);
     glUniform1i(glGetUniformLocation(program, "uTex"), 0);
     const GLint offset = glGetUniformLocation(program, "uOffset");
+    GLint modelView = -1, normalMat = -1, matAmbient = -1, matDiffuse = -1, matEmissive = -1, matAlpha = -1;
+    if (like) {
+        glUniform3f(glGetUniformLocation(program, "uAmbientLight"), 0.0f, 0.0f, 0.0f);
+        glUniform4f(glGetUniformLocation(program, "uLightPos[0]"), 0.64f, 0.77f, 0.0f, 0.0f);
+        glUniform3f(glGetUniformLocation(program, "uLightDiffuse[0]"), 1.0f, 1.0f, 1.0f);
+        modelView = glGetUniformLocation(program, "uModelView");
+        normalMat = glGetUniformLocation(program, "uNormalMat");
+        matAmbient = glGetUniformLocation(program, "uMatAmbient");
+        matDiffuse = glGetUniformLocation(program, "uMatDiffuse");
+        matEmissive = glGetUniformLocation(program, "uMatEmissive");
+        matAlpha = glGetUniformLocation(program, "uMatAlpha");
+    }
     glEnable(GL_DEPTH_TEST);
+    if (traits) glDepthFunc(GL_LEQUAL);
     glViewport(0, 0, 640, 480);
+    glBindTexture(GL_TEXTURE_2D, texture);
 
     auto frame = [&] {
+        if (traits & SCISSOR) glEnable(GL_SCISSOR_TEST);
         glClearColor(0.2f, 0.3f, 0.4f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (traits & OVERLAY) {
+            glUseProgram(program);
+            glEnable(GL_DEPTH_TEST);
+        }
         for (const Shape& s : shapes) {
-            glUniform3fv(offset, 1, s.offset);
+            if (like) {
+                const float mv[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, s.offset[0], s.offset[1], s.offset[2], 1};
+                const float nm[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+                glUniformMatrix4fv(modelView, 1, GL_FALSE, mv);
+                glUniformMatrix3fv(normalMat, 1, GL_FALSE, nm);
+                glUniform3f(matAmbient, 0.3f, 0.3f, 0.3f);
+                glUniform3f(matDiffuse, 0.7f, 0.7f, 0.7f);
+                glUniform3f(matEmissive, 0.3f, 0.3f, 0.3f);
+                glUniform1f(matAlpha, 1.0f);
+            } else {
+                glUniform3fv(offset, 1, s.offset);
+            }
+            if (s.texture) glBindTexture(GL_TEXTURE_2D, s.texture);
+            if (traits & LAYOUT) glVertexAttrib4f(2, 1.0f, 1.0f, 1.0f, 1.0f);
             glBindVertexArray(s.vao);
             glDrawElements(GL_TRIANGLES, s.count, GL_UNSIGNED_SHORT, nullptr);
         }
+        if (traits & SCISSOR) glDisable(GL_SCISSOR_TEST);
+        if (traits & OVERLAY) {
+            glUseProgram(overlayProgram);
+            glDisable(GL_DEPTH_TEST);
+            glBindTexture(GL_TEXTURE_2D, overlay);
+            glBindVertexArray(emptyVao);
+            for (int top = 384; top < 480; top += 32) {
+                glViewport(0, 480 - (top + 32), 640, 32);
+                glDrawArrays(GL_TRIANGLES, 0, 3);
+            }
+            glViewport(0, 0, 640, 480);
+            glBindTexture(GL_TEXTURE_2D, texture);
+        }
+        if (traits & BACK_BUFFER) {
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+            glBlitFramebuffer(0, 0, 640, 480, 0, 0, 640, 480, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
         SDL_GL_SwapWindow(window);
+        if (traits & BACK_BUFFER) glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glFinish();
     };
     FrameTimes::WarmUp(frame);
@@ -165,13 +343,35 @@ void BM_PlainGLFrame(benchmark::State& state) {
         glDeleteVertexArrays(1, &s.vao);
         glDeleteBuffers(1, &s.vbo);
         glDeleteBuffers(1, &s.ebo);
+        if (s.texture) glDeleteTextures(1, &s.texture);
     }
     glDeleteTextures(1, &texture);
+    if (overlay) glDeleteTextures(1, &overlay);
+    if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (color) glDeleteRenderbuffers(1, &color);
+    if (depth) glDeleteRenderbuffers(1, &depth);
+    if (overlayProgram) glDeleteProgram(overlayProgram);
     glDeleteProgram(program);
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+void BM_PlainGLFrame(benchmark::State& state) { RunPlain(state, 0); }
 BENCHMARK(BM_PlainGLFrame)->Unit(benchmark::kMillisecond)->Iterations(FrameTimes::TIMED_FRAMES);
+
+void BM_PlainGLFrameLike(benchmark::State& state) { RunPlain(state, int(state.range(0))); }
+BENCHMARK(BM_PlainGLFrameLike)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(FrameTimes::TIMED_FRAMES)
+    ->Arg(BACK_BUFFER)
+    ->Arg(TEXTURES)
+    ->Arg(LAYOUT)
+    ->Arg(SHADER)
+    ->Arg(OVERLAY)
+    ->Arg(SCISSOR)
+    ->Arg(MIPMAPS)
+    ->Arg(BACK_BUFFER | TEXTURES | LAYOUT | SHADER | OVERLAY | SCISSOR);
 
 }  // namespace

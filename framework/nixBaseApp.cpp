@@ -61,7 +61,9 @@ bool nixBaseApp::Init() {
 
     RegisterWindowClass();
     CreateMainWindow();
-    if (mWindow) mWindow->Show();
+    // Without its window the game would run on unseen: start-up ends (the window told why).
+    if (!mWindow) return false;
+    mWindow->Show();
 
     mIdleManager = new nixIdleManager;
     mKeyboard = new nixKeyMapper;

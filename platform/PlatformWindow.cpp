@@ -5,6 +5,7 @@
 #include <link.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -266,12 +267,33 @@ void PlatformTranslateEvent(const SDL_Event& e, HWND window, std::vector<Platfor
 // ---------------------------------------------------------------------------------------------
 // The window
 
+// SDL falls back to drivers that put nothing on any screen (an offscreen surface, a dummy) when it
+// cannot reach the display; a game started on one runs on unseen, for ever. They serve only when
+// named in SDL_VIDEODRIVER.
+static bool ShowsNothingUnasked(const char* driver) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if ((asked && *asked) || !driver) return false;
+    for (const char* unseen : {"offscreen", "dummy", "evdev"})
+        if (SDL_strcasecmp(driver, unseen) == 0) return true;
+    return false;
+}
+
 PlatformWindow* PlatformWindow::Create(const char* title, int width, int height, bool fullscreen,
                                        PlatformWindowProc proc) {
     bool started = false;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             std::fprintf(stderr, "revaraza: cannot start the video system: %s\n", SDL_GetError());
+            return nullptr;
+        }
+        if (ShowsNothingUnasked(SDL_GetCurrentVideoDriver())) {
+            const char* display = std::getenv("DISPLAY");
+            if (display && *display)
+                std::fprintf(stderr, "revaraza: cannot open the game's window: the display \"%s\" cannot be reached.\n",
+                             display);
+            else
+                std::fprintf(stderr, "revaraza: cannot open the game's window: no display is set (DISPLAY).\n");
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return nullptr;
         }
         started = true;

@@ -5,6 +5,7 @@
 
 #include "framework/nixBaseApp.h"
 #include "framework/nixDirectInput.h"
+#include "platform/PlatformInput.h"
 #include "platform/PlatformMessageBox.h"
 #include "platform/PlatformMessages.h"
 #include "tests/support/ScratchSettings.h"
@@ -19,16 +20,18 @@ public:
     void ParseCommandLine(const char*) override {}
 };
 
-// With no window to follow (the dummy video driver cannot make the game's window), the devices
-// cannot be connected: the text is shown and start-up stops.
+// The keyboard refuses to follow the window (as it does without one): the text is shown and
+// start-up stops.
 TEST(nixBaseAppInput, AConnectFailureIsShownAndStopsStartUp) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     ScratchSettings scratch;
     PlatformSetMessageBoxHeadless(true);
     PlatformClearRecordedMessageBoxes();
     {
         InputApp app;
+        PlatformInputFailNext(PlatformInputStep::SET_COOPERATIVE_LEVEL);
         EXPECT_FALSE(app.Init());
+        EXPECT_NE(app.mWindow, nullptr);
         EXPECT_NE(app.mKeyboard, nullptr);
         EXPECT_NE(app.mMouse, nullptr);
         EXPECT_NE(app.mJoyStick, nullptr);

@@ -2,13 +2,16 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/PlatformEvents.h"
 #include "platform/PlatformWindow.h"
 #include "platform/PlatformWindowSDL.h"
+#include "tests/support/UnreachableDisplay.h"
 
 namespace {
 
@@ -223,4 +226,39 @@ TEST(PlatformWindowReal, DesktopSizedWindowPumpsEventsIntoMessages) {
     EXPECT_EQ(gProcMessages, (std::vector<uint32_t>{WM_CLOSE, WM_DESTROY}));
     EXPECT_FALSE(window->IsVisible());
     delete window;
+}
+
+// SDL's fallback when the display cannot be reached draws nowhere: no window is made then, the reason
+// names the display, and the video system is not left started for a later try. A driver that shows
+// nothing serves when it is asked for by name.
+TEST(PlatformWindowReal, NoWindowWhenTheDisplayCannotBeReachedUnlessAnUnseenDriverIsAskedFor) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "an earlier test in this process left the video system started";
+    const struct {
+        const char* what;
+        const char* driver;
+        bool displaySet, window;
+        const char* reason;  // with %s for the display's name
+    } cases[] = {
+        {"unreachable display", nullptr, true, false, "cannot open the game's window: the display \"%s\" cannot be reached."},
+        {"no display set", nullptr, false, false, "cannot open the game's window: no display is set (DISPLAY)."},
+        {"offscreen asked for", "offscreen", true, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UnreachableDisplay display(c.driver);
+        ASSERT_FALSE(display.Name().empty());
+        if (!c.displaySet) unsetenv("DISPLAY");
+        testing::internal::CaptureStderr();
+        PlatformWindow* window = PlatformWindow::Create("Window Test", 640, 480, false, &RecordProc);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(window != nullptr, c.window) << err;
+        if (!c.window) {
+            char reason[256];
+            std::snprintf(reason, sizeof reason, c.reason, display.Name().c_str());
+            EXPECT_NE(err.find(reason), std::string::npos) << err;
+            EXPECT_FALSE(SDL_WasInit(SDL_INIT_VIDEO));
+        }
+        delete window;
+        EXPECT_FALSE(SDL_WasInit(SDL_INIT_VIDEO));
+    }
 }

@@ -76,7 +76,10 @@ PrivateXServer::PrivateXServer(int width, int height) {
         int null = ::open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", (char*)nullptr);
+        // Without -noreset the server starts afresh whenever its last client leaves (each xdotool and
+        // xwd run is one), and a program connecting meanwhile is turned away.
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
+               (char*)nullptr);
         _exit(127);
     }
     ::close(fds[1]);

@@ -20,6 +20,7 @@
 #include "framework/nixRegistry.h"
 #include "tests/support/FileText.h"
 #include "tests/support/ScratchSettings.h"
+#include "tests/support/UnreachableDisplay.h"
 #include "tests/support/XScreenshot.h"
 #include "tools/common/Install.h"
 
@@ -315,4 +316,22 @@ TEST_F(RevarazaProgram, WithoutASoundDeviceItSaysSoAndEnds) {
     std::string err = ReadAll(c.errPath);
     EXPECT_GT(status, 0) << "the game cannot be played without sound: start-up ends";
     EXPECT_NE(err.find("Error starting sound system."), std::string::npos) << err;
+}
+
+// Started where no display answers, the game does not run on unseen: it says which display and ends.
+TEST_F(RevarazaProgram, WithoutAReachableDisplayItSaysSoAndEnds) {
+    Install(scratch);
+    Child c;
+    std::string name;
+    {
+        UnreachableDisplay display;
+        ASSERT_FALSE(display.Name().empty());
+        name = display.Name();
+        c = Start(scratch);
+    }
+    int status = WaitFor(c.pid, 60);
+    if (status < 0) kill(c.pid, SIGKILL), waitpid(c.pid, nullptr, 0);
+    std::string err = ReadAll(c.errPath);
+    EXPECT_EQ(status, 1) << err;
+    EXPECT_NE(err.find("the display \"" + name + "\" cannot be reached"), std::string::npos) << err;
 }

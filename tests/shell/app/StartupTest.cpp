@@ -17,6 +17,7 @@
 #include "shell/frontend/TeamPhotoWindow.h"
 #include "shell/frontend/VideoWindow.h"
 #include "tests/support/InstalledGame.h"
+#include "tests/support/UnreachableDisplay.h"
 
 namespace fs = std::filesystem;
 
@@ -125,6 +126,20 @@ TEST_F(Startup, WithoutARendererStartUpEndsAfterTheRendererMessage) {
     EXPECT_NE(PlatformRecordedMessageBoxes()[0].text.find("Renderer Creation Failed!"), std::string::npos);
     EXPECT_EQ(app.GetCurrentScreenId(), 0);
     EXPECT_EQ(app.GetScreen(SCREEN_MAIN_MENU), nullptr) << "no window is made without a renderer";
+}
+
+// A game that could not reach the display would run on unseen: start-up ends before the sound,
+// the data and the renderer.
+TEST_F(Startup, WithoutAReachableDisplayStartUpEndsBeforeAnythingRuns) {
+    InstalledGame game;
+    UnreachableDisplay display;
+    ASSERT_FALSE(display.Name().empty());
+    TestRevarazaApp app;
+    EXPECT_FALSE(app.Init());
+    EXPECT_EQ(app.mWindow, nullptr);
+    EXPECT_EQ(app.GetRenderer(), nullptr);
+    EXPECT_EQ(app.GetCurrentScreenId(), 0);
+    EXPECT_EQ(app.GetScreen(SCREEN_MAIN_MENU), nullptr);
 }
 
 TEST_F(Startup, TextureLevelFromTheVideoMemoryAndTheSetting) {

@@ -77,18 +77,9 @@ protected:
         server.reset();
     }
 
-    // Starts the program and waits for its main menu (the callers stop at a fatal failure). Once,
-    // under a heavily loaded machine, a start drew no main menu in three minutes with nothing on its
-    // standard error; until that is understood, such a start is reported, stopped and made again.
+    // Starts the program and waits for its main menu (the callers stop at a fatal failure).
     void Start() {
-        for (int attempt = 1; attempt <= 2; ++attempt) {
-            if (StartOnce()) return;
-            std::fprintf(stderr, "start %d drew no main menu (window %s found); stderr: %s\n", starts,
-                         window ? "" : "not ", Err().c_str());
-            if (pid > 0) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
-            pid = -1;
-        }
-        FAIL() << "no main menu after two starts";
+        if (!StartOnce()) FAIL() << "start " << starts << " drew no main menu (window " << (window ? "" : "not ") << "found); stderr: " << Err();
     }
     bool StartOnce() {
         errPath = (scratch.Root() / ("stderr-" + std::to_string(++starts))).string();

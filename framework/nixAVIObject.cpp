@@ -1,5 +1,6 @@
 #include "framework/nixAVIObject.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -34,6 +35,13 @@ void nixAVIObject::WaitUntil(uint64_t until) {
     }
     for (uint64_t now = PlatformMilliseconds(); now < until; now = PlatformMilliseconds())
         std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint64_t>(until - now, 50)));
+}
+
+void nixAVIObject::WaitAtMostASecond(uint64_t until) {
+    // A frame time comes from the file: a damaged frame rate must not hold the whole game (and the
+    // key that skips the video) for hours. A frame due later is shown a second on instead.
+    constexpr uint64_t kLongestWaitMs = 1000;
+    WaitUntil(std::min(until, PlatformMilliseconds() + kLongestWaitMs));
 }
 
 int32_t nixAVIObject::Play(const char* fileName, int32_t x, int32_t y) {
@@ -99,7 +107,7 @@ void nixAVIObject::UpdateFrame() {
         double time = 0.0;
         if (!mStream->NextFrame(raw->GetPixels(), raw->GetWidth() * 3, &time)) {
             // The last frame keeps the screen for its whole time, and the sound plays out with it.
-            if (mLastFrameTime >= 0.0) WaitUntil(mStartTime + Milliseconds(mLastFrameTime) + period);
+            if (mLastFrameTime >= 0.0) WaitAtMostASecond(mStartTime + Milliseconds(mLastFrameTime) + period);
             EndOfStream();
             return;
         }
@@ -107,7 +115,7 @@ void nixAVIObject::UpdateFrame() {
         uint64_t due = mStartTime + Milliseconds(time);
         uint64_t now = PlatformMilliseconds();
         if (now >= due + period) continue;  // its time is over: the loop fell behind
-        if (now < due) WaitUntil(due);
+        if (now < due) WaitAtMostASecond(due);
         break;
     }
     image->MarkChanged();

@@ -65,6 +65,7 @@ protected:
 private:
     void EndOfStream();
     static void WaitUntil(uint64_t until);
+    static void WaitAtMostASecond(uint64_t until);
 
     bool mPlaying = false;
     std::unique_ptr<NiVideoStream> mStream;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -303,6 +304,34 @@ TEST_F(VideoTest, AMissingOrDamagedVideoCountsAsEndedAtOnce) {
         EXPECT_LE(updates, mVideo.frames + 1);
         EXPECT_EQ(gEnds, result == nixAVIObject::RESULT_OK ? 1 : 0);
     }
+}
+
+TEST_F(VideoTest, ADamagedFrameRateNeverHoldsTheGameLongerThanASecond) {
+    // The video stream's header given a frame of a day and more: every frame is due far ahead.
+    std::vector<uint8_t> bytes = TestVideoBytes(mVideo);
+    const uint8_t vids[8] = {'s', 't', 'r', 'h', 0, 0, 0, 0};
+    size_t at = 0;
+    for (size_t i = 0; i + 32 < bytes.size() && !at; ++i)
+        if (std::memcmp(&bytes[i], vids, 4) == 0 && std::memcmp(&bytes[i + 8], "vids", 4) == 0) at = i + 8;
+    ASSERT_NE(at, 0u) << "no video stream header";
+    const uint32_t scale = 100000, rate = 1;  // 100,000 s a frame
+    std::memcpy(&bytes[at + 20], &scale, 4);
+    std::memcpy(&bytes[at + 24], &rate, 4);
+    WriteTestFile(mDir / "Intro" / "slow.avi", bytes);
+
+    nixAVIObject video;
+    video.SetEndCallback(CountEnd, 0);
+    ASSERT_EQ(video.Play(GamePath("slow.avi").c_str(), 0, 0), nixAVIObject::RESULT_OK);
+    int updates = 0;
+    while (video.IsPlaying() && updates < 3 * mVideo.frames) {
+        const uint64_t before = gNow;
+        gWaits.clear();
+        video.OnIdle(0.0, 0.0);
+        ++updates;
+        for (uint64_t until : gWaits) EXPECT_LE(until, before + 1000) << "update " << updates;
+    }
+    EXPECT_FALSE(video.IsPlaying()) << "the video never ended";
+    EXPECT_EQ(gEnds, 1);
 }
 
 TEST_F(VideoTest, WithoutTheSharedImageNothingPlays) {

@@ -99,13 +99,13 @@ protected:
         RefPtr<TeamRecord> slots[RevarazaApp::TEAM_SLOTS];
         slots[0] = teams->At(0);
         slots[1] = teams->At(1);
-        gRandom.Seed(3);
+        gRandom.Seed(5);
         ASSERT_TRUE(app->StartGame(GAME_COMPUTER_COMPUTER, slots, 0, 0, nullptr, nullptr));
         ASSERT_TRUE(app->GetGame());
         // The director's own generator follows the calendar; the camera steers which distant
         // figures pause, so a seeded game needs it seeded too.
         ASSERT_TRUE(Game()->GetCameraDirector());
-        Game()->GetCameraDirector()->GetRandom().Seed(3);
+        Game()->GetCameraDirector()->GetRandom().Seed(5);
         app->ChangeScreen(SCREEN_GAME);
         ASSERT_EQ(app->GetCurrentScreenId(), SCREEN_GAME);
     }

@@ -580,7 +580,7 @@ TEST_F(GameOnScreen, ATournamentFromItsSetUpThroughTheStandingsAndAGame) {
     auto* setup = dynamic_cast<TournamentSetupWindow*>(app->GetCurrentScreen());
     ASSERT_TRUE(setup);
     setup->OnRight(TournamentSetupWindow::LEAGUE);
-    gRandom.Seed(11);
+    gRandom.Seed(1);
     setup->OnActivate(TournamentSetupWindow::PLAY);
     Frame();
     ASSERT_EQ(app->GetCurrentScreenId(), SCREEN_STANDINGS);

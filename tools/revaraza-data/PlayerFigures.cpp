@@ -120,11 +120,11 @@ int BoneIndex(const std::string& name) {
 
 // ---- motion
 
-enum Kind { IDLE, RUN, THROW, CATCH, SWING, HALF_SWING, STANCE, SQUAT_IN, SQUAT, SQUAT_OUT, GROUNDER, LOOK };
+enum Kind { IDLE, RUN, THROW, UNDERHAND, CATCH, SWING, HALF_SWING, STANCE, SQUAT_IN, SQUAT, SQUAT_OUT, GROUNDER, LOOK };
 
 struct Motion {
     Kind kind = IDLE;
-    float release = 0.5f;     // throws: fraction of the clip at which the ball leaves the hand
+    float release = 0.5f;     // throws and pitches: fraction of the clip at which the ball leaves the hand
     float reach = -1.4f;      // catches: glove arm angle
     float travel = 0.0f;      // whole-body clips: cm moved forward by the end
 };
@@ -142,7 +142,7 @@ Motion MotionOf(int id) {
     Motion m;
     switch (id) {
     case 16: case 22: case 75: case 32: case 70: case 74: case 38: case 11: m.kind = RUN; break;
-    case 3: m.kind = THROW; m.release = 0.5f; break;
+    case 3: m.kind = UNDERHAND; m.release = 0.5f; break;
     case 83: m.kind = THROW; m.release = 0.4791666f; m.travel = 50; break;
     case 82: m.kind = THROW; m.release = 0.6212121f; m.travel = 80; break;
     case 90: m.kind = THROW; m.release = 0.5f; break;
@@ -205,6 +205,30 @@ void Pose(const Motion& m, float u, std::map<std::string, Mat3>& rot, float& dro
         rot["Bip01 R Forearm"] = Mat3::RotationX(-0.8f * back);
         rot["Bip01 Spine"] = Mat3::RotationZ(0.6f * back - 0.4f * (u > m.release ? 1.0f : 0.0f));
         rot["Bip01 L UpperArm"] = Mat3::RotationX(-1.0f * back);
+        break;
+    }
+    case UNDERHAND: {
+        // The pitch is thrown underhand: the arm swings back, then down past the hip while the
+        // glove-side leg strides toward the plate and the knees give. The bottom of the swing comes
+        // just before the release, so the ball leaves the hand low and in front of the body, moving
+        // forward and starting to rise; the arm follows through up in front.
+        const float start = m.release - 0.25f, end = m.release + 0.2f;
+        float arm;
+        if (u < start) arm = 1.6f * Smooth(u / start);
+        else if (u < end) arm = 1.6f * std::cos(kPi * (u - start) / (end - start));
+        else arm = -1.6f * (1.0f - Smooth((u - end) / (1.0f - end)));
+        const float stride = Smooth((u - 0.15f) / (m.release - 0.2f)) * (1.0f - Smooth((u - 0.7f) / 0.3f));
+        rot["Bip01 R UpperArm"] = Mat3::RotationX(arm);
+        rot["Bip01 R Forearm"] = Mat3::RotationX(-0.2f * stride);
+        rot["Bip01 Spine"] = Mat3::RotationZ(-0.2f * arm / 1.6f) * Mat3::RotationX(0.15f * stride);
+        rot["Bip01 L UpperArm"] = Mat3::RotationX(-0.8f * stride);
+        rot["Bip01 L Thigh"] = Mat3::RotationX(-0.6f * stride);
+        rot["Bip01 L Calf"] = Mat3::RotationX(0.4f * stride);
+        rot["Bip01 L Foot"] = Mat3::RotationX(0.2f * stride);
+        rot["Bip01 R Thigh"] = Mat3::RotationX(0.25f * stride);
+        rot["Bip01 R Calf"] = Mat3::RotationX(0.35f * stride);
+        rot["Bip01 R Foot"] = Mat3::RotationX(-0.6f * stride);
+        drop = 10.0f * stride;
         break;
     }
     case CATCH: {

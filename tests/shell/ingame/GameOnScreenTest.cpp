@@ -99,13 +99,13 @@ protected:
         RefPtr<TeamRecord> slots[RevarazaApp::TEAM_SLOTS];
         slots[0] = teams->At(0);
         slots[1] = teams->At(1);
-        gRandom.Seed(7);
+        gRandom.Seed(5);
         ASSERT_TRUE(app->StartGame(GAME_COMPUTER_COMPUTER, slots, 0, 0, nullptr, nullptr));
         ASSERT_TRUE(app->GetGame());
         // The director's own generator follows the calendar; the camera steers which distant
         // figures pause, so a seeded game needs it seeded too.
         ASSERT_TRUE(Game()->GetCameraDirector());
-        Game()->GetCameraDirector()->GetRandom().Seed(7);
+        Game()->GetCameraDirector()->GetRandom().Seed(5);
         app->ChangeScreen(SCREEN_GAME);
         ASSERT_EQ(app->GetCurrentScreenId(), SCREEN_GAME);
     }
@@ -609,7 +609,7 @@ TEST_F(GameOnScreen, ATournamentFromItsSetUpThroughTheStandingsAndAGame) {
     auto* setup = dynamic_cast<TournamentSetupWindow*>(app->GetCurrentScreen());
     ASSERT_TRUE(setup);
     setup->OnRight(TournamentSetupWindow::LEAGUE);
-    gRandom.Seed(11);
+    gRandom.Seed(1);
     setup->OnActivate(TournamentSetupWindow::PLAY);
     Frame();
     ASSERT_EQ(app->GetCurrentScreenId(), SCREEN_STANDINGS);

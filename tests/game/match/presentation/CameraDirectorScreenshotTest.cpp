@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr uint32_t SEED = 8;
+constexpr uint32_t SEED = 2;
 constexpr int W = 640, H = 480;
 
 

@@ -54,7 +54,7 @@ protected:
         std::string error;
         ASSERT_TRUE(simulator.Open(SimData::Get().Folder(), error)) << error;
     }
-    void TearDown() override { PlayerModel::SetPoseOnDemand(true); }
+    void TearDown() override { PlayerModel::SetPoseOnDemand(false); }
 
     // The game from the seed, its line and the digest of its frames.
     std::string Play(const SimOptions& options, uint32_t seed, bool onDemand, FrameTrace& trace) {

@@ -16,6 +16,7 @@
 #include "framework/nixKeyMapper.h"
 #include "framework/nixRandom.h"
 #include "framework/nixSkyDome.h"
+#include "framework/nixWeather.h"
 #include "framework/nixSlushCamera.h"
 #include "game/data/GameSettings.h"
 #include "game/data/TeamList.h"
@@ -106,6 +107,16 @@ protected:
         // figures pause, so a seeded game needs it seeded too.
         ASSERT_TRUE(Game()->GetCameraDirector());
         Game()->GetCameraDirector()->GetRandom().Seed(7);
+        // The weather draws from a generator seeded by the calendar's second, so the sky at the
+        // pitch (cloud, fog, the background's colour) would follow the second the game started:
+        // the same weather every run, set up by one step as the game's start sets up its own.
+        SkyController* sky = Game()->GetSkyController();
+        ASSERT_TRUE(sky);
+        nixWeather* weather = new nixWeather;
+        weather->SeedRandom(7);
+        weather->SetClock(sky->GetClock());
+        weather->OnIdle(0.0, 0.0);
+        sky->SetWeather(weather);
         app->ChangeScreen(SCREEN_GAME);
         ASSERT_EQ(app->GetCurrentScreenId(), SCREEN_GAME);
     }

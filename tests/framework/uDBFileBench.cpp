@@ -64,8 +64,8 @@ void BM_FindEveryName(benchmark::State& state) {
 }
 BENCHMARK(BM_FindEveryName);
 
-// A whole Get, with the probe of the loose-file folder (a data folder written long ago, holding the
-// folders of the names but no loose copies).
+// A whole Get, with the look for a loose copy (a data folder written long ago, holding the folders
+// of the names but no loose copies): where folders are watched, one read of the watch a Get.
 void BM_GetEveryName(benchmark::State& state) {
     BenchArchive& a = Archive();
     ScratchDir loose;
@@ -82,5 +82,19 @@ void BM_GetEveryName(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * int64_t(a.names.size()));
 }
 BENCHMARK(BM_GetEveryName);
+
+// The same beside a data folder that holds none of the names' folders, as a packed install does.
+void BM_GetEveryNameWithoutLooseFolders(benchmark::State& state) {
+    BenchArchive& a = Archive();
+    ScratchDir loose;
+    uDBFile db;
+    db.SetDirectory(loose.str().c_str());
+    db.Open(a.path.c_str(), true);
+    uint32_t size = 0;
+    for (auto _ : state)
+        for (const std::string& n : a.names) benchmark::DoNotOptimize(db.Get(n.c_str(), &size));
+    state.SetItemsProcessed(state.iterations() * int64_t(a.names.size()));
+}
+BENCHMARK(BM_GetEveryNameWithoutLooseFolders);
 
 }  // namespace

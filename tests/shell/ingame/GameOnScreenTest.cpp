@@ -73,6 +73,8 @@ protected:
 
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server";
+        // The application moves into its install folder, which goes with the scratch folder.
+        oldCwd = fs::current_path();
         ::setenv("REVARAZA_MESSAGE_BOXES", "off", 1);
         const fs::path data = scratch.Root() / "data";
         std::string error;
@@ -91,6 +93,8 @@ protected:
     void TearDown() override {
         app.reset();
         ClearAnimationLibrary();
+        std::error_code ec;
+        if (!oldCwd.empty()) fs::current_path(oldCwd, ec);
     }
 
     // Starts the game as the single-game set-up does and opens the game window.
@@ -202,6 +206,7 @@ protected:
 
     ScratchSettings scratch;
     std::unique_ptr<TestApp> app;
+    fs::path oldCwd;
     double t = 0.0;
 };
 

@@ -132,6 +132,7 @@ void uDBFile::SetDirectory(const char* path) {
         mDirectory[n] = '\\';
         mDirectory[n + 1] = 0;
     }
+    for (IndexEntry& entry : mIndex) entry.looseGeneration = 0;
 }
 
 const uDBEntry* uDBFile::GetEntry(int32_t i) const {
@@ -193,6 +194,19 @@ uDBFilePtr* uDBFile::ReadLoose(uDBFilePtr* handle, PlatformReadFile* file, const
     return handle;
 }
 
+const std::string& uDBFile::FindLoose(IndexEntry& entry, const char* name) {
+    // The folder listings answer whether a loose copy exists without probing the disk for each
+    // name, and while no watched folder reports a change the entry's last answer stands.
+    const uint64_t generation = mLooseFiles.Refresh();
+    if (entry.looseGeneration != generation || entry.looseName != name) {
+        bool lasting = false;
+        entry.loosePath = mLooseFiles.FindKept(std::string(mDirectory) + name, &lasting);
+        entry.looseName = name;
+        entry.looseGeneration = lasting ? generation : 0;
+    }
+    return entry.loosePath;
+}
+
 uDBFilePtr* uDBFile::Get(const char* name, uint32_t* size) {
     uint32_t dummy;
     if (!size) size = &dummy;
@@ -202,8 +216,7 @@ uDBFilePtr* uDBFile::Get(const char* name, uint32_t* size) {
     IndexEntry& entry = mIndex[size_t(i)];
     const uDBEntry& e = entry.record;
     uDBFilePtr* handle = entry.handle.get();
-    // The folder listings answer whether a loose copy exists without probing the disk for each name.
-    std::string loosePath = mLooseFiles.Find(std::string(mDirectory) + name);
+    const std::string& loosePath = FindLoose(entry, name);
 
     PlatformReadFile loose;
     bool wantLoose = e.offset == kDBNoBytes && e.size == kDBNoBytes;

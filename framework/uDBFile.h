@@ -75,6 +75,11 @@ protected:
     struct IndexEntry {
         uDBEntry record;
         std::unique_ptr<uDBFilePtr> handle;
+        // The last loose-file lookup for the name as spelled, kept while the folder index's
+        // generation stays at looseGeneration (0: not kept).
+        uint64_t looseGeneration = 0;
+        std::string looseName;
+        std::string loosePath;
     };
 
     int32_t Fail(int32_t code, const char* text, bool close);
@@ -84,6 +89,8 @@ protected:
     std::vector<IndexEntry> mIndex;
 
 private:
+    // Where the loose copy of the entry's name lies on disk; empty when there is none.
+    const std::string& FindLoose(IndexEntry& entry, const char* name);
     uDBFilePtr* ReadLoose(uDBFilePtr* handle, PlatformReadFile* file, const std::string& path, uint32_t* size);
     bool IndexIsValid(uint64_t fileSize) const;
 

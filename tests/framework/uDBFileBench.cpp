@@ -64,15 +64,9 @@ void BM_FindEveryName(benchmark::State& state) {
 }
 BENCHMARK(BM_FindEveryName);
 
-// A whole Get, with the probe of the loose-file folder (a data folder written long ago, holding the
-// folders of the names but no loose copies).
-void BM_GetEveryName(benchmark::State& state) {
+// Every name got once a round, with the loose-file folder 'loose'.
+void GetEveryName(benchmark::State& state, const ScratchDir& loose) {
     BenchArchive& a = Archive();
-    ScratchDir loose;
-    WriteText(loose.path() / "Data" / "Sounds" / "nar" / "other.wav", "x");
-    for (auto folder : {loose.path() / "Data" / "Sounds" / "nar", loose.path() / "Data" / "Sounds",
-                        loose.path() / "Data", loose.path()})
-        AgeFolder(folder);
     uDBFile db;
     db.SetDirectory(loose.str().c_str());
     db.Open(a.path.c_str(), true);
@@ -81,6 +75,24 @@ void BM_GetEveryName(benchmark::State& state) {
         for (const std::string& n : a.names) benchmark::DoNotOptimize(db.Get(n.c_str(), &size));
     state.SetItemsProcessed(state.iterations() * int64_t(a.names.size()));
 }
+
+// A whole Get, with the look for a loose copy (a data folder written long ago, holding the folders
+// of the names but no loose copies): where folders are watched, one read of the watch a Get.
+void BM_GetEveryName(benchmark::State& state) {
+    ScratchDir loose;
+    WriteText(loose.path() / "Data" / "Sounds" / "nar" / "other.wav", "x");
+    for (auto folder : {loose.path() / "Data" / "Sounds" / "nar", loose.path() / "Data" / "Sounds",
+                        loose.path() / "Data", loose.path()})
+        AgeFolder(folder);
+    GetEveryName(state, loose);
+}
 BENCHMARK(BM_GetEveryName);
+
+// The same beside a data folder that holds none of the names' folders, as a packed install does.
+void BM_GetEveryNameWithoutLooseFolders(benchmark::State& state) {
+    ScratchDir loose;
+    GetEveryName(state, loose);
+}
+BENCHMARK(BM_GetEveryNameWithoutLooseFolders);
 
 }  // namespace

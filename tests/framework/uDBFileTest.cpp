@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "framework/uDBFile.h"
@@ -368,4 +370,44 @@ TEST(uDBFile, LooseCopyAddedToASettledFolderIsSeen) {
     p->Release();
     std::filesystem::remove(data / "X.BIN");
     EXPECT_EQ(Bytes(db.Get("Data\\x.bin", &size), &size), "stored");
+}
+
+// Between two Gets a loose copy comes, is replaced by another (written aside and renamed over it),
+// goes, and comes back in a new folder that took the old one's name: each Get answers what is on
+// disk at that moment.
+TEST(uDBFile, EachGetAnswersTheLooseCopyOnDiskAtThatMoment) {
+    ScratchDir dir;
+    auto data = dir.path() / "Data";
+    WriteText(data / "other.bin", "x");
+    WriteBytes(dir.path() / "a.db", HandArchive({{"Data\\x.bin", "stored", 1, false}}));
+    uDBFile db;
+    db.SetDirectory(dir.str().c_str());
+    ASSERT_EQ(db.Open((dir.path() / "a.db").c_str(), true), 0);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* expect;
+    };
+    const Step steps[] = {
+        {"none yet", [] {}, "stored"},
+        {"added", [&] { WriteText(data / "x.bin", "first"); }, "first"},
+        {"replaced", [&] {
+             WriteText(data / "x.new", "second");
+             std::filesystem::rename(data / "x.new", data / "x.bin");
+         }, "second"},
+        {"removed", [&] { std::filesystem::remove(data / "x.bin"); }, "stored"},
+        {"in a folder that took the old one's name", [&] {
+             std::filesystem::rename(data, dir.path() / "Old");
+             WriteText(dir.path() / "DATA" / "X.bin", "third");
+         }, "third"},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        uint32_t size = 0;
+        uDBFilePtr* p = db.Get("Data\\x.bin", &size);
+        EXPECT_EQ(Bytes(p, &size), step.expect) << step.what;
+        // Asked again with nothing changed, the same.
+        EXPECT_EQ(Bytes(db.Get("Data\\x.bin", &size), &size), step.expect) << step.what;
+        if (p) p->Release();
+    }
 }

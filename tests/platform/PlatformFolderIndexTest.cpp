@@ -4,13 +4,21 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
+#include <string>
 
 #include "platform/PlatformFolderIndex.h"
 #include "platform/PlatformPath.h"
 #include "tests/framework/uDBTestArchive.h"
 
+// Each behaviour holds with the folders watched and with their time stamps alone (where the system
+// cannot watch them).
+class FolderIndexModes : public ::testing::TestWithParam<bool> {};
+INSTANTIATE_TEST_SUITE_P(PlatformFolderIndex, FolderIndexModes, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Watched" : "TimeStamps"; });
+
 // The index answers what the resolver answers, for files that exist; nothing for those that do not.
-TEST(PlatformFolderIndex, AgreesWithTheResolver) {
+TEST_P(FolderIndexModes, AgreesWithTheResolver) {
     ScratchDir dir;
     WriteText(dir.path() / "Data" / "Sounds" / "nar" / "fly09b.wav", "x");
     WriteText(dir.path() / "Data" / "Animations" / "MaleFielder.nif", "x");
@@ -23,7 +31,7 @@ TEST(PlatformFolderIndex, AgreesWithTheResolver) {
         root + "\\data\\animations\\malefielder.NIF", root + "\\neutral.nif", root + "\\Neutral.nif",
         root + "\\nEUTRAL.nif", root + "//Data\\\\Sounds/nar/fly09b.wav",
     };
-    PlatformFolderIndex index;
+    PlatformFolderIndex index(GetParam());
     for (int pass = 0; pass < 2; ++pass)  // the second pass answers from the kept listings
         for (const std::string& p : present) EXPECT_EQ(index.Find(p), PlatformPath::Resolve(p)) << p;
     EXPECT_EQ(index.Find(root + "\\nEUTRAL.nif"), root + "/NEUTRAL.NIF");
@@ -44,14 +52,14 @@ TEST(PlatformFolderIndex, AgreesWithTheResolver) {
 
 // A kept listing is read again when its folder changes: files added, removed, and a folder renamed
 // or replaced on the way to them.
-TEST(PlatformFolderIndex, SeesChangesToSettledFolders) {
+TEST_P(FolderIndexModes, SeesChangesToSettledFolders) {
     ScratchDir dir;
     auto nar = dir.path() / "Data" / "Sounds" / "nar";
     WriteText(nar / "fly09b.wav", "x");
     ASSERT_TRUE(AgeFolder(nar));
     ASSERT_TRUE(AgeFolder(dir.path() / "Data"));
     std::string root = dir.str();
-    PlatformFolderIndex index;
+    PlatformFolderIndex index(GetParam());
     EXPECT_EQ(index.Find(root + "\\Data\\Sounds\\nar\\bat03a.wav"), "");
 
     WriteText(nar / "BAT03A.wav", "x");
@@ -74,12 +82,12 @@ TEST(PlatformFolderIndex, SeesChangesToSettledFolders) {
 
 // A folder that changed within the last second may change again under the same time stamp, so it
 // is never answered from a kept listing.
-TEST(PlatformFolderIndex, FreshFoldersAreListedEachTime) {
+TEST_P(FolderIndexModes, FreshFoldersAreListedEachTime) {
     ScratchDir dir;
     auto folder = dir.path() / "Data";
     WriteText(folder / "a.bmp", "x");
     std::string root = dir.str();
-    PlatformFolderIndex index;
+    PlatformFolderIndex index(GetParam());
     EXPECT_EQ(index.Find(root + "\\Data\\b.bmp"), "");
     // Same second, perhaps the same time stamp: the new file is still found.
     WriteText(folder / "b.bmp", "x");
@@ -90,4 +98,60 @@ TEST(PlatformFolderIndex, FreshFoldersAreListedEachTime) {
     WriteText(folder / "c.bmp", "x");
     ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), fixed, 0), 0);  // c.bmp hides behind b.bmp's time
     EXPECT_EQ(index.Find(root + "\\Data\\c.bmp"), root + "/Data/c.bmp");
+}
+
+// Watched folders answer without looking at the disk until a change is reported: the generation
+// stays while nothing changes and moves with a file added, removed or replaced, or a folder on the
+// way replaced. Answers through a relative path, or without watches, are never said to last.
+TEST(PlatformFolderIndex, WatchedAnswersLastUntilAChangeIsReported) {
+    ScratchDir dir;
+    auto nar = dir.path() / "Data" / "Sounds" / "nar";
+    WriteText(nar / "other.wav", "x");
+    const std::string path = dir.str() + "\\Data\\Sounds\\nar\\bat03a.wav";
+    PlatformFolderIndex index;
+    bool lasting = false;
+    uint64_t generation = index.Refresh();
+    EXPECT_EQ(index.FindKept(path, &lasting), "");
+    ASSERT_TRUE(lasting) << "folders cannot be watched here";
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(index.Refresh(), generation) << "nothing changed";
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::string expect;
+    };
+    const std::string found = dir.str() + "/Data/Sounds/nar/BAT03A.WAV";
+    const Step steps[] = {
+        {"added", [&] { WriteText(nar / "BAT03A.WAV", "one"); }, found},
+        {"replaced", [&] {
+             WriteText(nar / "next.tmp", "two");
+             std::filesystem::rename(nar / "next.tmp", nar / "BAT03A.WAV");
+         }, found},
+        {"removed", [&] { std::filesystem::remove(nar / "BAT03A.WAV"); }, ""},
+        {"folder on the way replaced", [&] {
+             std::filesystem::rename(dir.path() / "Data" / "Sounds", dir.path() / "Data" / "Old");
+             WriteText(dir.path() / "Data" / "SOUNDS" / "nar" / "bat03a.wav", "three");
+         }, dir.str() + "/Data/SOUNDS/nar/bat03a.wav"},
+        {"that folder removed", [&] { std::filesystem::remove_all(dir.path() / "Data" / "SOUNDS"); }, ""},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        const uint64_t now = index.Refresh();
+        EXPECT_NE(now, generation) << step.what;
+        generation = now;
+        EXPECT_EQ(index.FindKept(path, &lasting), step.expect) << step.what;
+        EXPECT_TRUE(lasting) << step.what;
+        EXPECT_EQ(index.Refresh(), generation) << step.what << ": nothing changed since";
+    }
+
+    std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    std::string relative = index.FindKept("Data\\Old\\nar\\other.wav", &lasting);
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(relative, "Data/Old/nar/other.wav");
+    EXPECT_FALSE(lasting) << "the working folder can change under a relative path";
+
+    PlatformFolderIndex unwatched(false);
+    EXPECT_EQ(unwatched.FindKept(dir.str() + "/Data/Old/nar/other.wav", &lasting), dir.str() + "/Data/Old/nar/other.wav");
+    EXPECT_FALSE(lasting);
 }

@@ -14,47 +14,13 @@
 #include "shell/frontend/ChoiceButton.h"
 #include "shell/ingame/MeterBar.h"
 #include "tests/support/InstalledGame.h"
+#include "tests/support/SetupWindowFixture.h"
 
 namespace {
 
 using Row = DerbySetupWindow::Row;
 
-class DerbySetup : public ::testing::Test {
-protected:
-    void SetUp() override {
-        game.SetInstallValue("SkipIntro", 1);
-        ASSERT_TRUE(app.Init());
-        app.ChangeScreen(SCREEN_DERBY);
-        ASSERT_NE(Window(), nullptr);
-    }
-    void TearDown() override { ClearAnimationLibrary(); }
-
-    DerbySetupWindow* Window() { return dynamic_cast<DerbySetupWindow*>(app.GetCurrentScreen()); }
-    ChoiceButton* Value(int row) {
-        return static_cast<ChoiceButton*>(Window()->GetControl(DerbySetupWindow::VALUE_ID + row));
-    }
-    std::string Shown(int row) { return Value(row)->GetText() ? Value(row)->GetText() : ""; }
-    void Press(int row, int direction, int times = 1) {
-        for (int i = 0; i < times; ++i) direction > 0 ? Window()->OnRight(row) : Window()->OnLeft(row);
-    }
-    void Activate(int id) {
-        Window()->OnActivate(id);
-        t += 0.02;
-        app.Frame(t, 0.02, false);
-    }
-    // Every team of the league, opponent-only ones too, in list order.
-    std::vector<TeamRecord*> LeagueTeams(uint32_t league) {
-        std::vector<TeamRecord*> out;
-        TeamList* teams = app.GetTeamList();
-        for (int i = 0; i < teams->Count(); ++i)
-            if (teams->At(i)->mLeague == league) out.push_back(teams->At(i));
-        return out;
-    }
-
-    InstalledGame game;
-    TestRevarazaApp app;
-    double t = 0.0;
-};
+using DerbySetup = SetupWindowFixture<DerbySetupWindow, SCREEN_DERBY>;
 
 }  // namespace
 

@@ -15,46 +15,13 @@
 #include "shell/app/ScreenTable.h"
 #include "shell/frontend/ChoiceButton.h"
 #include "tests/support/InstalledGame.h"
+#include "tests/support/SetupWindowFixture.h"
 
 namespace {
 
 using Row = TournamentSetupWindow::Row;
 
-class TournamentSetup : public ::testing::Test {
-protected:
-    void SetUp() override {
-        game.SetInstallValue("SkipIntro", 1);
-        ASSERT_TRUE(app.Init());
-        app.ChangeScreen(SCREEN_TOURNAMENT);
-        ASSERT_NE(Window(), nullptr);
-    }
-    void TearDown() override { ClearAnimationLibrary(); }
-
-    TournamentSetupWindow* Window() { return dynamic_cast<TournamentSetupWindow*>(app.GetCurrentScreen()); }
-    ChoiceButton* Value(int row) {
-        return static_cast<ChoiceButton*>(Window()->GetControl(TournamentSetupWindow::VALUE_ID + row));
-    }
-    std::string Shown(int row) { return Value(row)->GetText() ? Value(row)->GetText() : ""; }
-    void Press(int row, int direction, int times = 1) {
-        for (int i = 0; i < times; ++i) direction > 0 ? Window()->OnRight(row) : Window()->OnLeft(row);
-    }
-    void Activate(int id) {
-        Window()->OnActivate(id);
-        t += 0.02;
-        app.Frame(t, 0.02, false);
-    }
-    std::vector<TeamRecord*> LeagueTeams(uint32_t league, bool generic) {
-        std::vector<TeamRecord*> out;
-        TeamList* teams = app.GetTeamList();
-        for (int i = 0; i < teams->Count(); ++i)
-            if (teams->At(i)->mLeague == league && (teams->At(i)->mGeneric != 0) == generic) out.push_back(teams->At(i));
-        return out;
-    }
-
-    InstalledGame game;
-    TestRevarazaApp app;
-    double t = 0.0;
-};
+using TournamentSetup = SetupWindowFixture<TournamentSetupWindow, SCREEN_TOURNAMENT>;
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "framework/nixKeyMapper.h"
 #include "framework/nixRandom.h"
 #include "framework/nixSkyDome.h"
+#include "framework/nixWeather.h"
 #include "framework/nixSlushCamera.h"
 #include "game/data/GameSettings.h"
 #include "game/data/TeamList.h"
@@ -72,6 +73,8 @@ protected:
 
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server";
+        // The application moves into its install folder, which goes with the scratch folder.
+        oldCwd = fs::current_path();
         ::setenv("REVARAZA_MESSAGE_BOXES", "off", 1);
         const fs::path data = scratch.Root() / "data";
         std::string error;
@@ -90,6 +93,8 @@ protected:
     void TearDown() override {
         app.reset();
         ClearAnimationLibrary();
+        std::error_code ec;
+        if (!oldCwd.empty()) fs::current_path(oldCwd, ec);
     }
 
     // Starts the game as the single-game set-up does and opens the game window.
@@ -106,6 +111,16 @@ protected:
         // figures pause, so a seeded game needs it seeded too.
         ASSERT_TRUE(Game()->GetCameraDirector());
         Game()->GetCameraDirector()->GetRandom().Seed(5);
+        // The weather draws from a generator seeded by the calendar's second, so the sky at the
+        // pitch (cloud, fog, the background's colour) would follow the second the game started:
+        // the same weather every run, set up by one step as the game's start sets up its own.
+        SkyController* sky = Game()->GetSkyController();
+        ASSERT_TRUE(sky);
+        nixWeather* weather = new nixWeather;
+        weather->SeedRandom(7);
+        weather->SetClock(sky->GetClock());
+        weather->OnIdle(0.0, 0.0);
+        sky->SetWeather(weather);
         app->ChangeScreen(SCREEN_GAME);
         ASSERT_EQ(app->GetCurrentScreenId(), SCREEN_GAME);
     }
@@ -191,6 +206,7 @@ protected:
 
     ScratchSettings scratch;
     std::unique_ptr<TestApp> app;
+    fs::path oldCwd;
     double t = 0.0;
 };
 

@@ -11,6 +11,7 @@
 #include "game/field/MatchState.h"
 #include "game/field/PitcherRole.h"
 #include "game/field/TeamSquad.h"
+#include "tests/support/OpenSimulatorTest.h"
 #include "tests/support/RoleFixture.h"
 #include "tests/support/ScratchSettings.h"
 #include "tests/support/SimDataFixture.h"
@@ -128,17 +129,7 @@ bool AimedCleanlyAtTheMat(const Vec3& aim) {
     return false;
 }
 
-class PitchedGame : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(SimData::Get().Error(), "");
-        std::string error;
-        ASSERT_TRUE(simulator.Open(SimData::Get().Folder(), error)) << error;
-    }
-
-    ScratchSettings scratch;
-    Simulator simulator;
-};
+class PitchedGame : public OpenSimulatorTest {};
 
 // Every pitch of a game leaves the hand at hip height in front of the pitcher; the strikes thrown
 // without a control error land near their targets, and a good share of them on the mat (from a

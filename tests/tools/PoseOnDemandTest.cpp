@@ -9,6 +9,7 @@
 #include "game/field/MatchState.h"
 #include "game/field/PlayerModel.h"
 #include "game/field/TeamSquad.h"
+#include "tests/support/OpenSimulatorTest.h"
 #include "tests/support/ScratchSettings.h"
 #include "tests/support/SimDataFixture.h"
 #include "tools/revaraza-sim/Simulator.h"
@@ -47,13 +48,8 @@ std::string WithoutWallTime(const SimGame& game) {
     return json.erase(at, json.find_first_of(",}", at) - at);
 }
 
-class PoseOnDemandTest : public ::testing::Test {
+class PoseOnDemandTest : public OpenSimulatorTest {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(SimData::Get().Error(), "");
-        std::string error;
-        ASSERT_TRUE(simulator.Open(SimData::Get().Folder(), error)) << error;
-    }
     void TearDown() override { PlayerModel::SetPoseOnDemand(false); }
 
     // The game from the seed, its line and the digest of its frames.
@@ -79,9 +75,6 @@ protected:
         EXPECT_EQ(eager.waiting, 0);
         return lazy;
     }
-
-    ScratchSettings scratch;
-    Simulator simulator;
 };
 
 // Runners, throws, catches and the side changes: the reads and model changes of a whole game.

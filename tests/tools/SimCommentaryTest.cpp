@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/match/presentation/Announcer.h"
+#include "tests/support/OpenSimulatorTest.h"
 #include "tests/support/ScratchSettings.h"
 #include "tests/support/SimDataFixture.h"
 #include "tools/revaraza-sim/Simulator.h"
@@ -25,16 +26,7 @@ int32_t CountOf(const SimGame& game, const std::set<std::string>& names) {
     return n;
 }
 
-class SimCommentaryTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(SimData::Get().Error(), "");
-        std::string error;
-        ASSERT_TRUE(simulator.Open(SimData::Get().Folder(), error)) << error;
-    }
-    ScratchSettings scratch;
-    Simulator simulator;
-};
+class SimCommentaryTest : public OpenSimulatorTest {};
 
 TEST_F(SimCommentaryTest, ASeededGameCuesTheCommentaryOfWhatHappened) {
     SimOptions options;

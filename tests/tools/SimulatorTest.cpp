@@ -16,6 +16,7 @@
 #include <string>
 
 #include "game/match/session/DerbyHighScores.h"
+#include "tests/support/OpenSimulatorTest.h"
 #include "tests/support/ScratchSettings.h"
 #include "tests/support/SimDataFixture.h"
 #include "tools/revaraza-sim/Simulator.h"
@@ -24,14 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SimulatorTest : public ::testing::Test {
+class SimulatorTest : public OpenSimulatorTest {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(SimData::Get().Error(), "");
-        std::string error;
-        ASSERT_TRUE(simulator.Open(SimData::Get().Folder(), error)) << error;
-    }
-
     SimGame Play(const SimOptions& options, uint32_t seed) {
         SimGame game;
         EXPECT_TRUE(simulator.Play(options, seed, game)) << game.failure;
@@ -45,9 +40,6 @@ protected:
         const size_t end = json.find_first_of(",}", at);
         return json.erase(at, end - at);
     }
-
-    ScratchSettings scratch;
-    Simulator simulator;
 };
 
 SimOptions Derby(int32_t league, int32_t level, int32_t outs, int32_t mode = PlayManager::PLAY_DERBY_BOTH) {

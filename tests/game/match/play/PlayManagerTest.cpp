@@ -15,6 +15,7 @@
 #include "game/field/TeamSquad.h"
 #include "game/match/play/FlatStadium.h"
 #include "game/match/play/PlayManager.h"
+#include "tests/support/OpenSimulatorTest.h"
 #include "tests/support/ScratchSettings.h"
 #include "tests/support/SimDataFixture.h"
 #include "tools/revaraza-sim/Simulator.h"
@@ -33,12 +34,11 @@ public:
     std::vector<PlayerCharacter*> strikeOuts;
 };
 
-class PlayManagerTest : public ::testing::Test {
+class PlayManagerTest : public OpenSimulatorTest {
 protected:
     void SetUp() override {
-        ASSERT_EQ(SimData::Get().Error(), "");
-        std::string error;
-        ASSERT_TRUE(simulator.Open(SimData::Get().Folder(), error)) << error;
+        OpenSimulatorTest::SetUp();
+        if (HasFatalFailure()) return;
         TeamSquad::SetRoleMakers(nullptr, nullptr);
         gRandom.Seed(17);
         RefPtr<TeamRecord> home = simulator.LeagueTeam(1, 1), visitors = simulator.LeagueTeam(1, 0);
@@ -89,8 +89,6 @@ protected:
         return -1;
     }
 
-    ScratchSettings scratch;
-    Simulator simulator;
     PlayManager manager;
     Recorder recorder;
     MatchState* match = nullptr;

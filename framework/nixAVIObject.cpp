@@ -99,7 +99,7 @@ void nixAVIObject::UpdateFrame() {
     NiImage* image = GetSurface(width, height);
     NiRawImageData* raw = image ? image->GetRawData() : nullptr;
     if (!raw || raw->GetWidth() < width || raw->GetHeight() < height) {
-        EndOfStream();
+        EndOfStream(true);
         return;
     }
     uint64_t period = Milliseconds(mStream->GetFrameDuration());
@@ -108,7 +108,9 @@ void nixAVIObject::UpdateFrame() {
         if (!mStream->NextFrame(raw->GetPixels(), raw->GetWidth() * 3, &time)) {
             // The last frame keeps the screen for its whole time, and the sound plays out with it.
             if (mLastFrameTime >= 0.0) WaitAtMostASecond(mStartTime + Milliseconds(mLastFrameTime) + period);
-            EndOfStream();
+            // The sound device starts the voice a little after the pictures' clock: what is still
+            // queued is the end of the track, and it plays out rather than being cut.
+            EndOfStream(false);
             return;
         }
         mLastFrameTime = time;
@@ -122,10 +124,10 @@ void nixAVIObject::UpdateFrame() {
     if (NiRenderer* renderer = GetRenderer()) renderer->Blit(image, 0, width, 0, height, mX, mY, 0);
 }
 
-void nixAVIObject::EndOfStream() {
+void nixAVIObject::EndOfStream(bool stopSound) {
     mPlaying = false;
     mHasSample = false;  // ended: later updates show nothing and report nothing
-    if (mStream) mStream->StopSound();
+    if (mStream && stopSound) mStream->StopSound();
     if (mEndCallback) mEndCallback(mUserValue);
 }
 

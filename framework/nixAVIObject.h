@@ -63,7 +63,7 @@ protected:
     void UpdateFrame();
 
 private:
-    void EndOfStream();
+    void EndOfStream(bool stopSound);
     static void WaitUntil(uint64_t until);
     static void WaitAtMostASecond(uint64_t until);
 

@@ -68,4 +68,12 @@ Rgb Pixel(const std::vector<uint8_t>& rgb, int x, int y) {
     return {p[0], p[1], p[2]};
 }
 
+int CountPixels(const std::vector<uint8_t>& rgb, int left, int top, int right, int bottom,
+                const std::function<bool(Rgb)>& test) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) n += test(Pixel(rgb, x, y));
+    return n;
+}
+
 }  // namespace scenefix

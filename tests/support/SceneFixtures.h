@@ -1,6 +1,9 @@
 #pragma once
 // Small scenes for renderer tests and benchmarks.
 
+#include <functional>
+#include <vector>
+
 #include "platform/NiCamera.h"
 #include "platform/NiGeometry.h"
 #include "platform/NiImage.h"
@@ -28,5 +31,8 @@ struct Rgb {
     int r, g, b;
 };
 Rgb Pixel(const std::vector<uint8_t>& rgb, int x, int y);
+// How many pixels of the region [left, right) x [top, bottom) of such a copy pass the test.
+int CountPixels(const std::vector<uint8_t>& rgb, int left, int top, int right, int bottom,
+                const std::function<bool(Rgb)>& test);
 
 }  // namespace scenefix

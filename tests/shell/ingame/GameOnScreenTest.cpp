@@ -45,6 +45,7 @@
 #include "shell/ingame/PauseMenuWindow.h"
 #include "shell/ingame/Scoreboard.h"
 #include "tests/framework/uDBTestArchive.h"
+#include "tests/support/SceneFixtures.h"
 #include "tests/support/ScratchSettings.h"
 #include "tests/support/SeededTeamFile.h"
 #include "tools/common/ImageWriter.h"
@@ -55,9 +56,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
+using scenefix::CountPixels;
+using scenefix::Rgb;
 
 // The application as the tests drive it: other programs' windows on the same X server may take
 // the focus, which would leave this one inactive and its frames empty.
@@ -185,17 +185,6 @@ protected:
         }
         return rgb;
     }
-    // How many pixels of the region match the test.
-    static int Count(const std::vector<uint8_t>& rgb, int left, int top, int right, int bottom,
-                     const std::function<bool(Rgb)>& test) {
-        int n = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x) {
-                const uint8_t* p = &rgb[(size_t(y) * 640 + x) * 3];
-                n += test({p[0], p[1], p[2]});
-            }
-        return n;
-    }
     static bool Grass(Rgb p) { return p.g > p.r + 20 && p.g > p.b + 10; }
     static bool White(Rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; }
     // A strong colour that is not the grass: the uniforms (the dirt, fences and sky are duller).
@@ -235,19 +224,19 @@ TEST_F(GameOnScreen, AMinuteOfComputerPlayWithTheHeadUpDisplay) {
     auto entry = Screenshot("entry");
     // The scoreboard, shown for its first 8 seconds: the mode picture (dark blue) and the line
     // score's white text under it.
-    EXPECT_GT(Count(entry, 12, 12, 420, 58, [](Rgb p) { return p.b > p.r + 30 && p.b > 60; }), 5000);
-    EXPECT_GT(Count(entry, 12, 66, 420, 150, White), 100);
+    EXPECT_GT(CountPixels(entry, 12, 12, 420, 58, [](Rgb p) { return p.b > p.r + 30 && p.b > 60; }), 5000);
+    EXPECT_GT(CountPixels(entry, 12, 66, 420, 150, White), 100);
     // The radar's field, and the due-up card's outline and text.
-    EXPECT_GT(Count(entry, 461, 10, 630, 130, Grass), 3000);
-    EXPECT_GT(Count(entry, 478, 286, 631, 471, White), 300);
+    EXPECT_GT(CountPixels(entry, 461, 10, 630, 130, Grass), 3000);
+    EXPECT_GT(CountPixels(entry, 478, 286, 631, 471, White), 300);
 
     const float start = MatchClock;
     ASSERT_TRUE(RunUntil(60 * 40, [&] { return Match()->mPitchReleaseTime >= 0.0f; })) << "no pitch";
     auto first = Screenshot("first-pitch");
     // The figures on the field in the 3D view, in their uniforms' colours, and the batter's card over it.
-    EXPECT_GT(Count(first, 0, 160, 460, 480, Uniformed), 200);
-    EXPECT_GT(Count(first, 478, 140, 631, 277, White), 300);
-    EXPECT_GT(Count(first, 461, 10, 630, 130, Grass), 3000);
+    EXPECT_GT(CountPixels(first, 0, 160, 460, 480, Uniformed), 200);
+    EXPECT_GT(CountPixels(first, 478, 140, 631, 277, White), 300);
+    EXPECT_GT(CountPixels(first, 461, 10, 630, 130, Grass), 3000);
     // The pitch is seen from low behind the plate, the sky above the park: the domes' pictures
     // shade from the horizon up, where a sky left to the background would be one flat colour.
     EXPECT_LT((camera->GetTranslate() - CameraDirector::PRESET_POSITIONS[CameraDirector::PITCH_VIEW]).Length(), 0.01f);
@@ -259,7 +248,7 @@ TEST_F(GameOnScreen, AMinuteOfComputerPlayWithTheHeadUpDisplay) {
                       int(background.b * 255.0f + 0.5f)};
     const int skyLeft = 80, skyTop = 160, skyRight = 250, skyBottom = 240;
     const int skyArea = (skyRight - skyLeft) * (skyBottom - skyTop);
-    EXPECT_LT(Count(first, skyLeft, skyTop, skyRight, skyBottom, [&](Rgb p) {
+    EXPECT_LT(CountPixels(first, skyLeft, skyTop, skyRight, skyBottom, [&](Rgb p) {
                   return std::abs(p.r - flat.r) <= 2 && std::abs(p.g - flat.g) <= 2 && std::abs(p.b - flat.b) <= 2;
               }), skyArea / 20);
     std::vector<int> shades;
@@ -297,15 +286,15 @@ TEST_F(GameOnScreen, AMinuteOfComputerPlayWithTheHeadUpDisplay) {
     auto mid = Screenshot("mid-play");
     // At the fixed step a minute of play is 1200 steps, whatever the frame time.
     EXPECT_LE(frames, 1200);
-    EXPECT_GT(Count(mid, 0, 160, 460, 480, Uniformed), 200);
+    EXPECT_GT(CountPixels(mid, 0, 160, 460, 480, Uniformed), 200);
     // Wherever the camera has gone with the play, the field fills the view below the panels.
-    EXPECT_GT(Count(mid, 0, 160, 460, 480, [](Rgb p) { return Grass(p) || Dirt(p); }), 460 * 320 / 2);
-    EXPECT_GT(Count(mid, 461, 10, 630, 130, Grass), 3000);
+    EXPECT_GT(CountPixels(mid, 0, 160, 460, 480, [](Rgb p) { return Grass(p) || Dirt(p); }), 460 * 320 / 2);
+    EXPECT_GT(CountPixels(mid, 461, 10, 630, 130, Grass), 3000);
     ASSERT_GT(flightFrames, 20) << "no ball was batted in the minute";
     EXPECT_GT(flightPath, 5.0f);
     EXPECT_EQ(ballBehind, 0);
     ASSERT_FALSE(flight.empty());
-    EXPECT_GT(Count(flight, 0, 160, 460, 480, [](Rgb p) { return Grass(p) || Dirt(p); }), 460 * 320 / 4);
+    EXPECT_GT(CountPixels(flight, 0, 160, 460, 480, [](Rgb p) { return Grass(p) || Dirt(p); }), 460 * 320 / 4);
 }
 
 // Every frame of the game ends with the triangle count of its level-of-detail meshes cleared.
@@ -439,7 +428,7 @@ TEST_F(GameOnScreen, GameOverSequenceCommitsOnceAndWritesTheTeamFile) {
     auto banner = Screenshot("game-over");
     // Its white frame and text within its own rectangle.
     const nixControl* shown = window->GetBanner(0);
-    EXPECT_GT(Count(banner, shown->GetLeft(), shown->GetTop(), shown->GetRight(), shown->GetBottom(), White), 100);
+    EXPECT_GT(CountPixels(banner, shown->GetLeft(), shown->GetTop(), shown->GetRight(), shown->GetBottom(), White), 100);
 
     ASSERT_TRUE(PressUntil(SDL_SCANCODE_SPACE, [&] { return window->IsSummaryShown(); }));
     EXPECT_FALSE(window->GetBanner(0));
@@ -447,7 +436,7 @@ TEST_F(GameOnScreen, GameOverSequenceCommitsOnceAndWritesTheTeamFile) {
     EXPECT_TRUE(window->GetBoxScore()->IsVisible());
     EXPECT_TRUE(Game()->AreStatsCommitted());
     auto summary = Screenshot("summary");
-    EXPECT_GT(Count(summary, 12, 165, 420, 455, White), 1000);
+    EXPECT_GT(CountPixels(summary, 12, 165, 420, 455, White), 1000);
     // What the box score shows: the game's hits and at-bats of every batter, home and away.
     std::vector<int32_t> homeGame, awayGame;
     for (int i = 0; i < TeamRecord::kPlayerCount; ++i) {
@@ -539,7 +528,7 @@ TEST_F(GameOnScreen, AOneBatterDerbyFromItsSetUpToItsTopTen) {
     EXPECT_FALSE(window->GetBoxScore());
     EXPECT_TRUE(leaders->IsVisible());
     auto summary = Screenshot("derby-summary");
-    EXPECT_GT(Count(summary, 12, 165, 420, 455, White), 300);
+    EXPECT_GT(CountPixels(summary, 12, 165, 420, 455, White), 300);
 
     // The file holds the batter's home runs and the computed target, more first; the panel shows them.
     ASSERT_TRUE(fs::exists(file));
@@ -636,10 +625,10 @@ TEST_F(GameOnScreen, ATournamentFromItsSetUpThroughTheStandingsAndAGame) {
     const auto plate = [](Rgb p) { return std::abs(p.r - 133) < 8 && std::abs(p.g - 88) < 8 && std::abs(p.b - 57) < 8; };
     const auto dark = [](Rgb p) { return p.r < 40 && p.g < 40 && p.b < 40; };
     // The player's team on its plate in dark letters; its opponent below in white ones.
-    EXPECT_GT(Count(city, 37, 112, 187, 132, plate), 1000);
-    EXPECT_GT(Count(city, 37, 112, 187, 132, dark), 20);
-    EXPECT_GT(Count(city, 37, 152, 187, 172, White), 20);
-    EXPECT_EQ(Count(city, 196, 132, 346, 152, White), 0) << "no winners before the first game";
+    EXPECT_GT(CountPixels(city, 37, 112, 187, 132, plate), 1000);
+    EXPECT_GT(CountPixels(city, 37, 112, 187, 132, dark), 20);
+    EXPECT_GT(CountPixels(city, 37, 152, 187, 172, White), 20);
+    EXPECT_EQ(CountPixels(city, 196, 132, 346, 152, White), 0) << "no winners before the first game";
     auto* standings = static_cast<StandingsWindow*>(app->GetScreen(SCREEN_STANDINGS));
     TeamRecord* player = Game()->GetTeamSlot(0);
 
@@ -673,7 +662,7 @@ TEST_F(GameOnScreen, ATournamentFromItsSetUpThroughTheStandingsAndAGame) {
     auto after = Screenshot("standings-after-first-round");
     // The four winners and their scores are written in.
     for (int y : {132, 222, 310, 399, 159, 249, 337, 426})
-        EXPECT_GT(Count(after, 196, y, 346, y + 20, won && (y == 132 || y == 159) ? dark : White), 10) << y;
+        EXPECT_GT(CountPixels(after, 196, y, 346, y + 20, won && (y == 132 || y == 159) ? dark : White), 10) << y;
     const std::string name = player->GetName();
 
     standings->OnActivate(StandingsWindow::CONTINUE_ID);

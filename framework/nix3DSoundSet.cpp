@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "framework/nixDataFile.h"
 #include "platform/NiA3dSoundSystem.h"
@@ -21,6 +22,16 @@ nix3DSoundSet::FileReader& Reader() {
     return reader;
 }
 
+struct KeptFile {
+    std::vector<uint8_t> bytes;
+    int keepers = 0;
+};
+
+std::map<std::string, KeptFile>& KeptFiles() {
+    static std::map<std::string, KeptFile> kept;
+    return kept;
+}
+
 }  // namespace
 
 nix3DSoundSet::nix3DSoundSet(int32_t sourceType) : NiA3dSource(sourceType) {}
@@ -31,6 +42,31 @@ nix3DSoundSet::FileReader nix3DSoundSet::SetFileReader(FileReader reader) {
     FileReader old = std::move(Reader());
     Reader() = reader ? std::move(reader) : FileReader(ReadFromApplication);
     return old;
+}
+
+bool nix3DSoundSet::KeepFile(const char* name) {
+    if (!name) return false;
+    if (auto kept = KeptFiles().find(name); kept != KeptFiles().end()) {
+        ++kept->second.keepers;
+        return true;
+    }
+    KeptFile file;
+    bool held = false;
+    const bool found = Reader()(name, [&](const uint8_t* data, uint32_t size) {
+        file.bytes.assign(data, data + size);
+        held = true;
+        return true;
+    });
+    if (!found || !held) return false;
+    file.keepers = 1;
+    KeptFiles()[name] = std::move(file);
+    return true;
+}
+
+void nix3DSoundSet::ForgetFile(const char* name) {
+    if (!name) return;
+    auto kept = KeptFiles().find(name);
+    if (kept != KeptFiles().end() && --kept->second.keepers <= 0) KeptFiles().erase(kept);
 }
 
 float nix3DSoundSet::VolumeGain(int32_t level) { return float(level) * 0.1f; }
@@ -119,10 +155,17 @@ bool nix3DSoundSet::LoadSource() {
     if (!GetSoundObject() && !MakeSoundObject(true)) return false;
     std::string error;
     bool decoded = false;
-    bool found = Reader()(GetFilename().c_str(), [&](const uint8_t* bytes, uint32_t size) {
+    auto load = [&](const uint8_t* bytes, uint32_t size) {
         decoded = NiA3dSource::LoadWaveData(bytes, size, &error);
         return decoded;
-    });
+    };
+    bool found;
+    if (auto kept = KeptFiles().find(GetFilename()); kept != KeptFiles().end()) {
+        found = true;
+        load(kept->second.bytes.data(), uint32_t(kept->second.bytes.size()));
+    } else {
+        found = Reader()(GetFilename().c_str(), load);
+    }
     if (!found) return false;
     if (!decoded) {
         std::fprintf(stderr, "Sound \"%s\" is not played: %s.\n", GetFilename().c_str(), error.c_str());
@@ -157,4 +200,16 @@ void nix3DSoundSet::OnSoundDone() {
     OnSoundFinished();
     mLastSound = mCurrentSound;
     mCurrentSound.clear();
+}
+
+nixKeptSounds::~nixKeptSounds() {
+    for (const std::string& name : mNames) nix3DSoundSet::ForgetFile(name.c_str());
+}
+
+bool nixKeptSounds::Keep(const std::string& name) {
+    for (const std::string& n : mNames)
+        if (n == name) return true;
+    if (!nix3DSoundSet::KeepFile(name.c_str())) return false;
+    mNames.push_back(name);
+    return true;
 }

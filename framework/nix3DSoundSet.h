@@ -74,6 +74,12 @@ public:
     using FileReader = std::function<bool(const char* name, const Consumer& use)>;
     // Replaces the reader (an empty one restores the default); answers the one it replaces.
     static FileReader SetFileReader(FileReader reader);
+    // Reads the file now and keeps its bytes, so that playing it later reads nothing (a game's
+    // clips are read before its play); false when it cannot be read. A file kept already is not
+    // read again; it is kept until each keeper has let it go.
+    static bool KeepFile(const char* name);
+    // One keeper lets go of a kept file; once none holds it, playing it reads the file again.
+    static void ForgetFile(const char* name);
 
 protected:
     // Hooks for subclasses: called each idle tick, and when a sound's end has been detected.
@@ -93,4 +99,18 @@ private:
     bool mRestartRequested = false;
     bool mListChanged = false;
     float mGain = 1.0f;
+};
+
+// The sound files one owner keeps read (nix3DSoundSet::KeepFile) for as long as it lasts.
+class nixKeptSounds {
+public:
+    nixKeptSounds() = default;
+    ~nixKeptSounds();
+    nixKeptSounds(const nixKeptSounds&) = delete;
+    nixKeptSounds& operator=(const nixKeptSounds&) = delete;
+    // Reads the file now unless this owner keeps it already; false when it cannot be read.
+    bool Keep(const std::string& name);
+
+private:
+    std::vector<std::string> mNames;
 };

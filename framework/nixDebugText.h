@@ -23,6 +23,9 @@ public:
     void Draw();
 
     int GetSourceCount() const { return int(mSources.size()); }
+    nixDebugInfo* GetSource(int index) const {
+        return index >= 0 && index < GetSourceCount() ? mSources[size_t(index)] : nullptr;
+    }
     // Index of the source to draw; -1 (none) until chosen, e.g. from a debugger.
     int GetCurrentSource() const { return mCurrent; }
     void SetCurrentSource(int index) { mCurrent = index; }

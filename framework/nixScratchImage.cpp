@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "framework/nixFrameTrace.h"
+
 NiRenderer* nixScratchImage::sRenderer = nullptr;
 RefPtr<NiImage> nixScratchImage::sImage;
 int nixScratchImage::sWidth = 0;
@@ -54,7 +56,10 @@ PlatformDC* nixScratchImage::GetDC(int width, int height) {
 
 void nixScratchImage::ReleaseDC() {
     if (!sHeldSurface) return;
-    sHeldSurface->MarkChanged();
+    nixFrameTrace::CountRedraw();
+    // The context draws only within its pixels, so what it touched is all that changed.
+    const PlatformRect& touched = sHeldDC->GetTouched();
+    sHeldSurface->MarkChanged(NiImage::Area{touched.left, touched.top, touched.right, touched.bottom});
     delete sHeldDC;
     sHeldDC = nullptr;
     sHeldSurface = nullptr;

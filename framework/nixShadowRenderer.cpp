@@ -172,6 +172,9 @@ void nixShadowRenderer::UpdateGroundQuad() {
         depth->test = true;
         depth->write = false;
         mGroundQuad->AttachProperty(depth);
+        // The quad lies in the shadow's own plane, whose up axis follows the light: it is drawn
+        // from whichever side the camera sees it.
+        mGroundQuad->AttachProperty(new NiDoubleSidedProperty);
     }
     const NiFrustum& f = mShadowCamera->GetFrustum();
     Vec3 p = mShadowCamera->GetWorldTranslate();

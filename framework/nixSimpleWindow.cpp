@@ -195,7 +195,11 @@ void nixSimpleWindow::HandleMouse(float t, float dt) {
 
 int nixSimpleWindow::Update(float t, float dt) {
     if (mInputEnabled) HandleMouse(t, dt);
+    RenderControls(t, dt);
+    return 0;
+}
+
+void nixSimpleWindow::RenderControls(float t, float dt) {
     for (auto& [id, control] : mControls)
         if (control && control->IsVisible()) control->Render(t, dt);
-    return 0;
 }

@@ -27,6 +27,8 @@ public:
     void Deactivated(int nextId) override;
     // Mouse handling (while input is enabled), then drawing of the visible controls. Answers 0.
     int Update(float t, float dt) override;
+    // The visible controls drawn in ascending id order.
+    void RenderControls(float t, float dt);
     // Focus keys and the focused control's keyboard event, only with a font and input enabled.
     void Tick(float dt) override;
     // To the focused control.

@@ -238,7 +238,8 @@ uDBFilePtr* uDBFile::Get(const char* name, uint32_t* size) {
     if (want == uDBFilePtr::LOOSE) return ReadLoose(handle, &loose, loosePath, size);
 
     if (want == uDBFilePtr::MAPPED) {
-        if (handle->mSource == uDBFilePtr::NONE) handle->SetMapped(mMapping.GetData() + e.offset);
+        if (handle->mSource == uDBFilePtr::NONE)
+            handle->SetMapped(mMapping.GetData() + e.offset, e.size, mMapping.GetData(), mMapping.GetSize());
         *size = e.size;
         return handle;
     }

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "platform/PlatformFile.h"
+
 uDBFilePtr::~uDBFilePtr() = default;
 
 const uint8_t* uDBFilePtr::Lock() {
@@ -14,13 +16,19 @@ void uDBFilePtr::Unlock() {
 }
 
 void uDBFilePtr::Release() {
-    if (mLockCount == 0 && mOwned) Drop();
+    if (mLockCount != 0) return;
+    if (mOwned) Drop();
+    // A long game reads most of an archive piece by piece: what it has done with need not stay.
+    else if (mSource == MAPPED) PlatformFileMapping::Evict(mData, mMappedSize, mView, mViewSize);
 }
 
-void uDBFilePtr::SetMapped(const uint8_t* data) {
+void uDBFilePtr::SetMapped(const uint8_t* data, uint32_t size, const uint8_t* view, uint64_t viewSize) {
     mOwned.reset();
     mOwnedSize = 0;
     mData = data;
+    mMappedSize = data ? size : 0;
+    mView = view;
+    mViewSize = viewSize;
     mSource = data ? MAPPED : NONE;
 }
 
@@ -36,6 +44,7 @@ bool uDBFilePtr::Allocate(uint32_t size) {
 
 void uDBFilePtr::Drop() {
     mSource = NONE;
+    mMappedSize = 0;
     mOwned.reset();
     mOwnedSize = 0;
     mData = nullptr;

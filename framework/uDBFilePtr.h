@@ -15,7 +15,8 @@ public:
 
     const uint8_t* Lock();
     void Unlock();
-    // Frees an owned buffer when no lock is held; mapped bytes stay.
+    // Frees an owned buffer when no lock is held. Mapped bytes stay where they are, but their pages
+    // leave the process's memory until they are read again.
     void Release();
 
     const uint8_t* GetData() const { return mData; }
@@ -26,7 +27,8 @@ public:
 
 private:
     friend class uDBFile;
-    void SetMapped(const uint8_t* data);
+    // 'data' and 'size' within the archive's whole view [view, view + viewSize).
+    void SetMapped(const uint8_t* data, uint32_t size, const uint8_t* view, uint64_t viewSize);
     // A fresh owned buffer of 'size' bytes; false when it cannot be allocated.
     bool Allocate(uint32_t size);
     uint8_t* GetOwnedBuffer() { return mOwned.get(); }
@@ -39,4 +41,7 @@ private:
     std::unique_ptr<uint8_t[]> mOwned;
     int32_t mLockCount = 0;
     uint32_t mOwnedSize = 0;
+    uint32_t mMappedSize = 0;
+    const uint8_t* mView = nullptr;
+    uint64_t mViewSize = 0;
 };

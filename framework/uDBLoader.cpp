@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "framework/nixFrameTrace.h"
+
 bool uDBLoader::Open(const char* path) {
     mPath = path ? std::string(path).substr(0, kDBNameSize - 1) : std::string();
     return uDBFile::Open(path, true) == DB_OK;
@@ -37,6 +39,7 @@ uDBFilePtr* uDBLoader::Get(const char* name, uint32_t* size) {
         *size = 0;
         return nullptr;
     }
+    nixFrameTrace::CountFileRead();
     if (uDBFilePtr* p = uDBFile::Get(name, size)) return p;
     if (Find(name) >= 0) return nullptr;  // known name whose file is not there now
     if (!AddLooseEntry(name)) return nullptr;

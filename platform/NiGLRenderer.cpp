@@ -15,6 +15,7 @@
 #include "platform/NiBillboardNode.h"
 #include "platform/NiCamera.h"
 #include "platform/NiGeometry.h"
+#include "platform/NiKeyBands.h"
 #include "platform/NiLight.h"
 #include "platform/NiNode.h"
 #include "platform/NiScreenPolygon.h"
@@ -196,6 +197,37 @@ struct SceneVariant {
     }
 };
 
+// The look a shape is drawn in: its properties, whether its mesh has vertex colours and a texture
+// that is drawn, and the pass's lights (none: unlit). Screen polygons take their vertex colours
+// whatever the property says, and are never lit or fogged.
+SceneVariant LookOf(NiProperty* const* props, bool colors, bool textured, bool overlay, int lights, uint32_t pointLights,
+                    bool lit) {
+    auto* alpha = static_cast<NiAlphaProperty*>(props[NiProperty::ALPHA]);
+    auto* mode = static_cast<NiTextureModeProperty*>(props[NiProperty::TEXTURE_MODE]);
+    auto* vc = static_cast<NiVertexColorProperty*>(props[NiProperty::VERTEX_COLOR]);
+    auto* fog = static_cast<NiFogProperty*>(props[NiProperty::FOG]);
+    auto* transp = static_cast<NiTransparentProperty*>(props[NiProperty::TRANSPARENT]);
+    int vcMode = overlay ? 2 : (vc ? vc->mode : 0);
+    if (vcMode != 0 && !colors) vcMode = 0;
+    SceneVariant look;
+    look.lighting = (overlay || !lit) ? 0 : ((vc ? vc->lightingMode : 1) == 0 ? 1 : 2);
+    if (look.lighting == 2) {
+        look.lights = lights;
+        look.pointLights = pointLights;
+    }
+    look.vertexColors = (vcMode == 1 || vcMode == 2) ? vcMode : (vcMode != 0 ? 3 : 0);
+    look.fog = !overlay && fog && fog->fog;
+    look.textured = textured;
+    if (textured) {
+        int apply = mode ? mode->applyMode : 3;
+        look.apply = (apply == 1 || apply == 2) ? apply : 0;
+        look.colorKey = transp && transp->on && transp->mode == 0;
+    }
+    // Test function 0 always passes.
+    look.alphaFunc = (alpha && alpha->alphaTest) ? std::clamp(alpha->testFunction, 0, 7) : 0;
+    return look;
+}
+
 // Blits draw one full-viewport triangle over the destination rectangle and fetch the source texel of
 // each back-buffer pixel exactly, so a blit is a pixel copy whatever the sizes.
 const char* kBlitVertex = R"(#version 330 core
@@ -335,6 +367,33 @@ struct NiGLRenderer::Impl {
         }
     };
     FrameRecord frame;
+    // The 2-D commands of a frame whose picture may yet turn out to be the one shown: kept, not
+    // drawn, until Present knows (or a scene or a read of the back buffer needs them drawn). A menu
+    // that draws what it drew last frame then costs no drawing at all.
+    struct Kept {
+        char kind = 0;  // 'c' clear colour and depth, 'f' fill colour, 'b' blit
+        Rect rect{};    // the rectangle cleared or filled, or the blit's source
+        float color[3] = {};
+        RefPtr<NiImage> image;
+        int x = 0, y = 0;
+        bool keyed = false;
+        uint32_t count = 0;  // the image's change count when the blit was asked for
+        // The source rows rect.t .. rect.b as they were then, in case the image changes before the
+        // blit is drawn (the shared text image is drawn into again and again in one frame).
+        int width = 0, height = 0, bpp = 0;
+        std::vector<uint8_t> rows;
+    };
+    std::vector<Kept> kept;  // entries are reused from frame to frame; keptCount are this frame's
+    size_t keptCount = 0;
+    bool keeping = true;
+    int drawCommands = 0;
+    // True when the command just recorded is to be kept; otherwise what was kept is drawn first.
+    bool Keep();
+    void DrawKept();
+    // Clears colour (and depth) of the rectangle, now or when what is kept is drawn.
+    void Clear(const Rect& r, const float color[3], bool depth);
+    void DrawClear(const Rect& r, const float color[3], bool depth);
+    void DrawBlit(NiImage* image, const Rect& src, int x, int y, bool keyed, const Kept* from);
     uint64_t shownHash = 0;
     bool shownKnown = false;
     int shownWidth = 0, shownHeight = 0;
@@ -368,6 +427,15 @@ struct NiGLRenderer::Impl {
         float lightPos[MAX_LIGHTS][4], lightDiffuse[MAX_LIGHTS][3], lightAtten[MAX_LIGHTS][3];
     } passValues;
     uint64_t pass = 0;
+    // The lights of the tree last rendered, as of the tree revision.
+    const NiAVObject* lightRoot = nullptr;
+    uint64_t lightRevision = 0;
+    std::vector<NiLight*> lights;
+    int lightGatherings = 0;
+    // The lights of the whole tree 'tree' hangs in, gathered again only when some tree has changed.
+    const std::vector<NiLight*>& TreeLights(NiAVObject* tree);
+    // The program for a look, made the first time it is asked for.
+    SceneProgram& ProgramFor(const SceneVariant& v);
     // The program for a look, with this pass's shared values; null when it cannot be made.
     SceneProgram* UseScene(const SceneVariant& v);
     GLint blitOffset = -1, blitColorKey = -1, blitTex = -1;
@@ -380,15 +448,15 @@ struct NiGLRenderer::Impl {
         bool full = false;          // the whole picture of 'count' is on the GPU
         bool mipmaps = false;       // mipmaps match 'count'
         std::vector<Rect> partial;  // rectangles of 'count' uploaded by blits
-        // Where a colour-keyed blit has anything to draw: for each band of KEY_BAND rows, the
-        // columns from the first to the last pixel that is not pure black, as of 'keyCount'.
+        // Where a colour-keyed blit has anything to draw, as of 'keyCount'.
         uint32_t keyCount = 0;
         bool keyKnown = false;
-        std::vector<std::pair<int, int>> keyBands;
+        NiKeyBands keyBands;
     };
-    static constexpr int KEY_BAND = 32;
-    // The bands of a texture's image, worked out again when the image has changed.
-    static const std::vector<std::pair<int, int>>& KeyBands(Texture& t, const NiRawImageData* data, uint32_t count);
+    static constexpr int KEY_BAND = NiKeyBands::BAND;
+    // The bands of a texture's image, worked out again where the image has changed.
+    const std::vector<NiKeyBands::Span>& KeyBands(Texture& t, const NiImage& image);
+    int keyRowsScanned = 0;
     std::map<std::pair<const NiImage*, bool>, Texture> textures;
 
     struct Mesh {
@@ -410,10 +478,11 @@ struct NiGLRenderer::Impl {
     Mesh* GetPolygonMesh(NiScreenPolygon* polygon);
 
     // Cached GL state, to skip redundant calls.
-    int blend = -1, srcF = -1, dstF = -1, depthTest = -1, depthWrite = -1, wire = -1;
+    int blend = -1, srcF = -1, dstF = -1, depthTest = -1, depthWrite = -1, wire = -1, cull = -1, frontCW = -1;
     GLuint boundTex = 0, boundSampler = 0, program = 0;
 
-    Texture* GetTexture(NiImage* image, bool keyed, const Rect* rect);
+    // 'from' gives the pixels a kept blit saw when it was asked for (the image may have changed since).
+    Texture* GetTexture(NiImage* image, bool keyed, const Rect* rect, const Kept* from = nullptr);
     Mesh* GetMesh(NiTriShapeData* data);
     void UseProgram(GLuint p) {
         if (program != p) { glUseProgram(p); program = p; }
@@ -433,6 +502,11 @@ struct NiGLRenderer::Impl {
     void SetWire(bool on) {
         if (wire != int(on)) { glPolygonMode(GL_FRONT_AND_BACK, on ? GL_LINE : GL_FILL); wire = on; }
     }
+    // Back faces left out when 'on'; 'clockwise' makes clockwise corners the front (a mirrored shape).
+    void SetCull(bool on, bool clockwise) {
+        if (cull != int(on)) { on ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE); cull = on; }
+        if (on && frontCW != int(clockwise)) { glFrontFace(clockwise ? GL_CW : GL_CCW); frontCW = clockwise; }
+    }
     void BindTexture(GLuint t) {
         if (boundTex != t) { glBindTexture(GL_TEXTURE_2D, t); boundTex = t; }
     }
@@ -445,16 +519,15 @@ struct NiGLRenderer::Impl {
 namespace {
 
 // The pixels of an image as GL takes them: RGB or RGBA rows, keyed pictures with alpha 0 where black.
-void UploadRect(NiGLRenderer::Impl::Texture& t, const NiRawImageData* data, bool keyed, const Rect& r) {
-    int bpp = data->GetBytesPerPixel();
-    const uint8_t* src = data->GetPixels();
+// 'src' holds whole rows of 'width' pixels from row 'firstRow' on.
+void UploadRect(const uint8_t* src, int width, int bpp, int firstRow, bool keyed, const Rect& r) {
     int w = r.r - r.l, h = r.b - r.t;
     if (w <= 0 || h <= 0) return;
     if (!keyed) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, data->GetWidth());
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, width);
         glPixelStorei(GL_UNPACK_SKIP_PIXELS, r.l);
-        glPixelStorei(GL_UNPACK_SKIP_ROWS, r.t);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, r.t - firstRow);
         glTexSubImage2D(GL_TEXTURE_2D, 0, r.l, r.t, w, h, bpp == 3 ? GL_RGB : GL_RGBA, GL_UNSIGNED_BYTE, src);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
@@ -464,7 +537,7 @@ void UploadRect(NiGLRenderer::Impl::Texture& t, const NiRawImageData* data, bool
     std::vector<uint8_t> rgba(size_t(w) * h * 4);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const uint8_t* p = src + (size_t(r.t + y) * data->GetWidth() + r.l + x) * bpp;
+            const uint8_t* p = src + (size_t(r.t - firstRow + y) * width + r.l + x) * bpp;
             uint8_t* d = &rgba[(size_t(y) * w + x) * 4];
             d[0] = p[0];
             d[1] = p[1];
@@ -478,18 +551,21 @@ void UploadRect(NiGLRenderer::Impl::Texture& t, const NiRawImageData* data, bool
 
 }  // namespace
 
-NiGLRenderer::Impl::Texture* NiGLRenderer::Impl::GetTexture(NiImage* image, bool keyed, const Rect* rect) {
+NiGLRenderer::Impl::Texture* NiGLRenderer::Impl::GetTexture(NiImage* image, bool keyed, const Rect* rect,
+                                                            const Kept* from) {
     const NiRawImageData* data = image ? image->GetRawData() : nullptr;
-    if (!data || data->GetWidth() <= 0 || data->GetHeight() <= 0) return nullptr;
+    if (!from && (!data || data->GetWidth() <= 0 || data->GetHeight() <= 0)) return nullptr;
+    const int width = from ? from->width : data->GetWidth(), height = from ? from->height : data->GetHeight();
+    const int bpp = from ? from->bpp : data->GetBytesPerPixel();
     Texture& t = textures[{image, keyed}];
     if (!t.image) t.image = image;
     BindTexture(t.name);
-    if (!t.name || t.width != data->GetWidth() || t.height != data->GetHeight()) {
+    if (!t.name || t.width != width || t.height != height) {
         if (!t.name) glGenTextures(1, &t.name);
         BindTexture(t.name);
-        t.width = data->GetWidth();
-        t.height = data->GetHeight();
-        GLenum internal = (keyed || data->GetBytesPerPixel() == 4) ? GL_RGBA8 : GL_RGB8;
+        t.width = width;
+        t.height = height;
+        GLenum internal = (keyed || bpp == 4) ? GL_RGBA8 : GL_RGB8;
         glTexImage2D(GL_TEXTURE_2D, 0, internal, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         // Complete without mipmaps, for blits; scene draws bind a sampler with their own filtering.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -499,7 +575,7 @@ NiGLRenderer::Impl::Texture* NiGLRenderer::Impl::GetTexture(NiImage* image, bool
         t.mipmaps = false;
         t.count = image->GetChangeCount() - 1;
     }
-    uint32_t count = image->GetChangeCount();
+    uint32_t count = from ? from->count : image->GetChangeCount();
     if (t.count != count) {
         t.count = count;
         t.full = false;
@@ -511,10 +587,11 @@ NiGLRenderer::Impl::Texture* NiGLRenderer::Impl::GetTexture(NiImage* image, bool
     if (rect) {
         for (const Rect& p : t.partial)
             if (p.Contains(*rect)) return &t;
-        UploadRect(t, data, keyed, *rect);
+        if (from) UploadRect(from->rows.data(), width, bpp, from->rect.t, keyed, *rect);
+        else UploadRect(data->GetPixels(), width, bpp, 0, keyed, *rect);
         t.partial.push_back(*rect);
     } else {
-        UploadRect(t, data, keyed, whole);
+        UploadRect(data->GetPixels(), width, bpp, 0, keyed, whole);
         t.full = true;
         t.partial.clear();
     }
@@ -522,30 +599,18 @@ NiGLRenderer::Impl::Texture* NiGLRenderer::Impl::GetTexture(NiImage* image, bool
     return &t;
 }
 
-const std::vector<std::pair<int, int>>& NiGLRenderer::Impl::KeyBands(Texture& t, const NiRawImageData* data,
-                                                                     uint32_t count) {
-    if (t.keyKnown && t.keyCount == count) return t.keyBands;
-    const int w = data->GetWidth(), h = data->GetHeight(), bpp = data->GetBytesPerPixel();
-    const uint8_t* px = data->GetPixels();
-    t.keyBands.assign(size_t((h + KEY_BAND - 1) / KEY_BAND), {0, 0});
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* row = px + size_t(y) * size_t(w) * size_t(bpp);
-        int first = -1, last = -1;
-        for (int x = 0; x < w; ++x) {
-            const uint8_t* p = row + size_t(x) * size_t(bpp);
-            if (p[0] | p[1] | p[2]) {
-                if (first < 0) first = x;
-                last = x;
-            }
-        }
-        if (first < 0) continue;
-        auto& band = t.keyBands[size_t(y / KEY_BAND)];
-        if (band.first == band.second) band = {first, last + 1};
-        else band = {std::min(band.first, first), std::max(band.second, last + 1)};
-    }
+const std::vector<NiKeyBands::Span>& NiGLRenderer::Impl::KeyBands(Texture& t, const NiImage& image) {
+    const uint32_t count = image.GetChangeCount();
+    if (t.keyKnown && t.keyCount == count) return t.keyBands.GetBands();
+    const NiRawImageData& data = *image.GetRawData();
+    NiImage::Area changed;
+    if (t.keyKnown && t.keyBands.Fits(data) && image.GetChangedSince(t.keyCount, changed))
+        keyRowsScanned += t.keyBands.Update(data, changed);
+    else
+        keyRowsScanned += t.keyBands.Rescan(data);
     t.keyCount = count;
     t.keyKnown = true;
-    return t.keyBands;
+    return t.keyBands.GetBands();
 }
 
 NiGLRenderer::Impl::Mesh* NiGLRenderer::Impl::GetMesh(NiTriShapeData* data) {
@@ -619,7 +684,7 @@ NiGLRenderer::Impl::Mesh* NiGLRenderer::Impl::GetPolygonMesh(NiScreenPolygon* po
     return GetMesh(p.data);
 }
 
-NiGLRenderer::Impl::SceneProgram* NiGLRenderer::Impl::UseScene(const SceneVariant& v) {
+NiGLRenderer::Impl::SceneProgram& NiGLRenderer::Impl::ProgramFor(const SceneVariant& v) {
     auto it = scenePrograms.find(v.Key());
     if (it == scenePrograms.end()) {
         SceneProgram made;
@@ -636,7 +701,11 @@ NiGLRenderer::Impl::SceneProgram* NiGLRenderer::Impl::UseScene(const SceneVarian
         // A program that fails to build is remembered as failed, not built again every draw.
         it = scenePrograms.emplace(v.Key(), made).first;
     }
-    SceneProgram& sp = it->second;
+    return it->second;
+}
+
+NiGLRenderer::Impl::SceneProgram* NiGLRenderer::Impl::UseScene(const SceneVariant& v) {
+    SceneProgram& sp = ProgramFor(v);
     if (!sp.name) return nullptr;
     UseProgram(sp.name);
     if (sp.pass != pass) {
@@ -751,6 +820,7 @@ NiGLRenderer* NiGLRenderer::Create(SDL_Window* window) {
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDepthFunc(GL_LEQUAL);
+    glCullFace(GL_BACK);
     glDisable(GL_CULL_FACE);
     // A shape without normals is lit as if its normals were zero; the shaders read colours and
     // uvs only from shapes that have them.
@@ -792,11 +862,36 @@ NiGLRenderer::~NiGLRenderer() {
     }
 }
 
+void NiGLRenderer::PurgeAllTextures(bool) {
+    Impl& g = *mImpl;
+    for (auto& [key, texture] : g.textures) glDeleteTextures(1, &texture.name);
+    g.textures.clear();
+    g.boundTex = 0;
+}
+
 void NiGLRenderer::SetTextureFilter(int mode) { mTextureFilter = std::clamp(mode, 0, 2); }
+
 
 int NiGLRenderer::GetTextureUploadCount() const { return mImpl->uploads; }
 
-void NiGLRenderer::Finish() { glFinish(); }
+bool NiGLRenderer::HasTextureOf(const NiImage* image) const {
+    for (bool keyed : {false, true}) {
+        auto t = mImpl->textures.find({image, keyed});
+        if (t != mImpl->textures.end() && t->second.full && t->second.count == image->GetChangeCount()) return true;
+    }
+    return false;
+}
+
+void NiGLRenderer::Finish() {
+    // The rest of the frame is drawn as it comes: the back buffer no longer holds the picture shown.
+    if (mImpl->keeping && mImpl->keptCount) mImpl->DrawKept();
+    glFinish();
+}
+
+int NiGLRenderer::GetDrawCommandCount() const { return mImpl->drawCommands; }
+
+int NiGLRenderer::GetLightGatheringCount() const { return mImpl->lightGatherings; }
+int NiGLRenderer::GetKeyRowsScanned() const { return mImpl->keyRowsScanned; }
 
 namespace {
 
@@ -814,17 +909,59 @@ Rect ViewportRect(const NiCamera* camera) {
 
 }  // namespace
 
+bool NiGLRenderer::Impl::Keep() {
+    if (keeping && frame.covered && !frame.scene) {
+        if (kept.size() <= keptCount) kept.resize(keptCount + 1);
+        return true;
+    }
+    if (keeping) DrawKept();
+    return false;
+}
+
+void NiGLRenderer::Impl::DrawKept() {
+    keeping = false;
+    for (size_t i = 0; i < keptCount; ++i) {
+        Kept& k = kept[i];
+        if (k.kind == 'b') {
+            // What the image held when the blit was asked for: its texture when that is still
+            // uploaded, else the rows kept with the command.
+            DrawBlit(k.image, k.rect, k.x, k.y, k.keyed, &k);
+            k.image = nullptr;
+        } else {
+            DrawClear(k.rect, k.color, k.kind == 'c');
+        }
+    }
+    keptCount = 0;
+}
+
+void NiGLRenderer::Impl::Clear(const Rect& r, const float color[3], bool depth) {
+    if (Keep()) {
+        Kept& k = kept[keptCount++];
+        k.kind = depth ? 'c' : 'f';
+        k.rect = r;
+        std::copy(color, color + 3, k.color);
+        return;
+    }
+    DrawClear(r, color, depth);
+}
+
+void NiGLRenderer::Impl::DrawClear(const Rect& r, const float color[3], bool depth) {
+    ++drawCommands;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(r.l, H - r.b, r.r - r.l, r.b - r.t);
+    glClearColor(color[0], color[1], color[2], 1.0f);
+    if (depth) SetDepth(depthTest == 1, true);
+    glClear(depth ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+}
+
 void NiGLRenderer::ClearViewport(const NiCamera* camera) {
     Impl& g = *mImpl;
     Rect r = ViewportRect(camera);
     if (r.r <= r.l || r.b <= r.t) return;
     g.frame.Command('c', r.l == 0 && r.t == 0 && r.r == W && r.b == H, r, mBackground);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(r.l, H - r.b, r.r - r.l, r.b - r.t);
-    glClearColor(mBackground.r, mBackground.g, mBackground.b, 1.0f);
-    g.SetDepth(g.depthTest == 1, true);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
+    const float color[3] = {mBackground.r, mBackground.g, mBackground.b};
+    g.Clear(r, color, true);
 }
 
 void NiGLRenderer::FillRect(int left, int top, int right, int bottom, uint8_t r, uint8_t g, uint8_t b) {
@@ -834,13 +971,11 @@ void NiGLRenderer::FillRect(int left, int top, int right, int bottom, uint8_t r,
     bottom = std::min(bottom, H);
     if (right <= left || bottom <= top) return;
     uint8_t color[3] = {r, g, b};
-    mImpl->frame.Command('f', left == 0 && top == 0 && right == W && bottom == H, Rect{left, top, right, bottom},
-                         color);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(left, H - bottom, right - left, bottom - top);
-    glClearColor(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
+    Impl& gl = *mImpl;
+    const Rect rect{left, top, right, bottom};
+    gl.frame.Command('f', left == 0 && top == 0 && right == W && bottom == H, rect, color);
+    const float c[3] = {r / 255.0f, g / 255.0f, b / 255.0f};
+    gl.Clear(rect, c, false);
 }
 
 void NiGLRenderer::Blit(NiImage* image, int left, int right, int top, int bottom, int x, int y, int flag) {
@@ -857,30 +992,58 @@ void NiGLRenderer::Blit(NiImage* image, int left, int right, int top, int bottom
     right = std::min(right, left + (W - x));
     bottom = std::min(bottom, top + (H - y));
     if (right <= left || bottom <= top) return;
+    const NiRawImageData* data = image->GetRawData();
+    if (data->GetWidth() <= 0 || data->GetHeight() <= 0) return;
     Rect src{left, top, right, bottom};
-    Impl::Texture* t = g.GetTexture(image, false, &src);
-    if (!t) return;
     const NiImage* identity = image;
     g.frame.Command('b', flag != 1 && x == 0 && y == 0 && right - left == W && bottom - top == H, identity,
                     image->GetChangeCount(), src, x, y, flag == 1, mTextureFilter);
-    g.UseProgram(g.blitProgram);
-    g.BindSampler(0);
-    glUniform2i(g.blitOffset, left - x, top - y);
-    glUniform1i(g.blitColorKey, flag == 1 ? 1 : 0);
-    g.SetBlend(false, 0, 0);
-    g.SetDepth(false, false);
-    g.SetWire(false);
-    glBindVertexArray(g.emptyVao);
+    if (g.Keep()) {
+        Impl::Kept& k = g.kept[g.keptCount++];
+        k.kind = 'b';
+        k.rect = src;
+        k.image = image;
+        k.x = x;
+        k.y = y;
+        k.keyed = flag == 1;
+        k.count = image->GetChangeCount();
+        k.width = data->GetWidth();
+        k.height = data->GetHeight();
+        k.bpp = data->GetBytesPerPixel();
+        const size_t row = size_t(k.width) * size_t(k.bpp);
+        const uint8_t* from = data->GetPixels() + size_t(top) * row;
+        k.rows.assign(from, from + size_t(bottom - top) * row);
+        return;
+    }
+    g.DrawBlit(image, src, x, y, flag == 1, nullptr);
+}
+
+void NiGLRenderer::Impl::DrawBlit(NiImage* image, const Rect& src, int x, int y, bool keyed, const Kept* from) {
+    Texture* t = GetTexture(image, false, &src, from);
+    if (!t) return;
+    ++drawCommands;
+    const int left = src.l, top = src.t, right = src.r, bottom = src.b;
+    UseProgram(blitProgram);
+    BindSampler(0);
+    glUniform2i(blitOffset, left - x, top - y);
+    glUniform1i(blitColorKey, keyed ? 1 : 0);
+    SetBlend(false, 0, 0);
+    SetDepth(false, false);
+    SetWire(false);
+    SetCull(false, false);
+    glBindVertexArray(emptyVao);
     // The triangle covers the viewport; the shader finds each pixel's source from its window position.
     auto draw = [&](int l, int t, int r, int b) {  // a source rectangle
         glViewport(x + (l - left), H - (y + (b - top)), r - l, b - t);
         glDrawArrays(GL_TRIANGLES, 0, 3);
     };
-    if (flag == 1) {
+    const bool current = !from || (image->GetRawData() && image->GetChangeCount() == from->count &&
+                                   image->GetWidth() == from->width && image->GetHeight() == from->height);
+    if (keyed && current) {
         // A keyed overlay is mostly see-through: only the parts of it that hold pixels are drawn.
-        const auto& bands = Impl::KeyBands(*t, image->GetRawData(), image->GetChangeCount());
+        const auto& bands = KeyBands(*t, *image);
         for (size_t i = 0; i < bands.size(); ++i) {
-            int t0 = std::max(top, int(i) * Impl::KEY_BAND), t1 = std::min(bottom, int(i + 1) * Impl::KEY_BAND);
+            int t0 = std::max(top, int(i) * KEY_BAND), t1 = std::min(bottom, int(i + 1) * KEY_BAND);
             int l0 = std::max(left, bands[i].first), l1 = std::min(right, bands[i].second);
             if (t0 < t1 && l0 < l1) draw(l0, t0, l1, t1);
         }
@@ -952,20 +1115,25 @@ Mat3 FacingRotation(const Frame& f, NiBillboardNode* node) {
     return Mat3::FromColumns(right, up, -dir);
 }
 
-// 'fix' maps the world transforms computed at Update to the ones drawn (identity unless a billboard
-// above turned the subtree).
-void Collect(Frame& f, NiAVObject* obj, NiProperty* const* inherited, const NiTransform* fix) {
-    if (!obj || obj->GetHidden() || obj->GetAppCulled()) return;
-    if (f.camera && !obj->OnDraw(*f.camera)) return;
-    NiProperty* props[NiProperty::TYPE_COUNT];
+// The properties an object is drawn with: its own over the inherited ones. A second property of a
+// kind (an added shadow texture) does not replace the first.
+void OwnProperties(const NiAVObject* obj, NiProperty* const* inherited, NiProperty** props) {
     std::copy(inherited, inherited + NiProperty::TYPE_COUNT, props);
-    // A second property of a kind (an added shadow texture) does not replace the first.
     bool own[NiProperty::TYPE_COUNT] = {};
     for (const auto& p : obj->GetProperties()) {
         if (own[p->GetType()]) continue;
         own[p->GetType()] = true;
         props[p->GetType()] = p.Get();
     }
+}
+
+// 'fix' maps the world transforms computed at Update to the ones drawn (identity unless a billboard
+// above turned the subtree).
+void Collect(Frame& f, NiAVObject* obj, NiProperty* const* inherited, const NiTransform* fix) {
+    if (!obj || obj->GetHidden() || obj->GetAppCulled()) return;
+    if (f.camera && !obj->OnDraw(*f.camera)) return;
+    NiProperty* props[NiProperty::TYPE_COUNT];
+    OwnProperties(obj, inherited, props);
     if (auto* poly = NiDynamicCast<NiScreenPolygon>(obj)) {
         f.overlays.push_back({poly, std::vector<NiProperty*>(props, props + NiProperty::TYPE_COUNT)});
         return;
@@ -1009,10 +1177,77 @@ void CollectLights(NiAVObject* obj, std::vector<NiLight*>& out) {
         for (const auto& c : node->GetChildren()) CollectLights(c.Get(), out);
 }
 
+// Calls 'each' with every shape of the subtree, hidden parts too, and the properties it is drawn with.
+template <class Each>
+void ForEachShape(NiAVObject* obj, NiProperty* const* inherited, Each& each) {
+    if (!obj) return;
+    NiProperty* props[NiProperty::TYPE_COUNT];
+    OwnProperties(obj, inherited, props);
+    if (auto* geom = NiDynamicCast<NiTriBasedGeom>(obj)) {
+        if (geom->GetData()) each(*geom->GetData(), props);
+        return;
+    }
+    if (auto* node = NiDynamicCast<NiNode>(obj))
+        for (const auto& c : node->GetChildren()) ForEachShape(c.Get(), props, each);
+}
+
 // GL eye space: x right, y up, looking down -z.
 Vec3 CameraToEye(const Vec3& c) { return {c.z, c.y, -c.x}; }
 
 }  // namespace
+
+const std::vector<NiLight*>& NiGLRenderer::Impl::TreeLights(NiAVObject* tree) {
+    NiAVObject* root = tree;
+    while (root->GetParent()) root = root->GetParent();
+    // Only a node's tree is known to change through the revision; a lone object is looked at afresh.
+    if (lightRoot != root || lightRevision != NiNode::GetTreeRevision() || !NiDynamicCast<NiNode>(root)) {
+        lights.clear();
+        CollectLights(root, lights);
+        lightRoot = root;
+        lightRevision = NiNode::GetTreeRevision();
+        ++lightGatherings;
+    }
+    return lights;
+}
+
+void NiGLRenderer::Prepare(NiAVObject* tree) {
+    if (!tree) return;
+    Impl& g = *mImpl;
+    // The lights every pass of the tree has, as RenderScene counts them.
+    const std::vector<NiLight*>& lights = g.TreeLights(tree);
+    int count = 0;
+    uint32_t points = 0;
+    for (NiLight* l : lights) {
+        if (l->kind == NiLight::AMBIENT || count == MAX_LIGHTS) continue;
+        if (l->kind != NiLight::DIRECTIONAL) points |= 1u << count;
+        ++count;
+    }
+    auto each = [&](const NiTriShapeData& data, NiProperty* const* props) {
+        auto* texture = static_cast<NiTextureProperty*>(props[NiProperty::TEXTURE]);
+        auto* mode = static_cast<NiTextureModeProperty*>(props[NiProperty::TEXTURE_MODE]);
+        auto* see = static_cast<NiTransparentProperty*>(props[NiProperty::TRANSPARENT]);
+        const size_t n = data.vertices.size();
+        const bool uvs = n > 0 && data.uvs.size() == n;
+        if (texture && uvs) {
+            const bool keyed = see && see->on && see->mode == 0;
+            const int filter = mode ? std::clamp(mode->filterMode, 0, 2) : mTextureFilter;
+            for (size_t i = 0; i < texture->GetImageCount(); ++i) {
+                Impl::Texture* t = texture->GetImageAt(i) ? g.GetTexture(texture->GetImageAt(i), keyed, nullptr) : nullptr;
+                if (t && filter == 2 && !t->mipmaps) {
+                    g.BindTexture(t->name);
+                    glGenerateMipmap(GL_TEXTURE_2D);
+                    t->mipmaps = true;
+                }
+            }
+        }
+        const bool textured = texture && texture->GetImage() && uvs;
+        g.ProgramFor(LookOf(props, n > 0 && data.colors.size() == n, textured, false, count, points, !lights.empty()));
+    };
+    NiProperty* none[NiProperty::TYPE_COUNT] = {};
+    ForEachShape(tree, none, each);
+}
+
+int NiGLRenderer::GetSceneProgramCount() const { return int(mImpl->scenePrograms.size()); }
 
 void NiGLRenderer::RenderScene(const NiCamera* camera, NiAVObject* scene) {
     Impl& g = *mImpl;
@@ -1021,6 +1256,8 @@ void NiGLRenderer::RenderScene(const NiCamera* camera, NiAVObject* scene) {
     if (vp.r <= vp.l || vp.b <= vp.t) return;
     g.frame.scene = true;
     g.frame.Command('s', false);
+    if (g.keeping) g.DrawKept();
+    ++g.drawCommands;
 
     Frame f;
     const NiTransform& cw = camera->GetWorldTransform();
@@ -1040,11 +1277,8 @@ void NiGLRenderer::RenderScene(const NiCamera* camera, NiAVObject* scene) {
         return a.blended ? a.depth > b.depth : a.depth < b.depth;
     });
 
-    // Lights of the whole tree the scene hangs in.
-    NiAVObject* root = scene;
-    while (root->GetParent()) root = root->GetParent();
-    std::vector<NiLight*> lights;
-    CollectLights(root, lights);
+    // A frame renders its layers one by one, each lit by the same lights.
+    const std::vector<NiLight*>& lights = g.TreeLights(scene);
     Impl::PassValues& pv = g.passValues;
     pv = Impl::PassValues();
     NiColor& ambient = pv.ambient;
@@ -1108,36 +1342,17 @@ void NiGLRenderer::RenderScene(const NiCamera* camera, NiAVObject* scene) {
         auto* zbuf = static_cast<NiZBufferProperty*>(props[NiProperty::ZBUFFER]);
         auto* texProp = static_cast<NiTextureProperty*>(props[NiProperty::TEXTURE]);
         auto* mode = static_cast<NiTextureModeProperty*>(props[NiProperty::TEXTURE_MODE]);
-        auto* vc = static_cast<NiVertexColorProperty*>(props[NiProperty::VERTEX_COLOR]);
         auto* mat = static_cast<NiMaterialProperty*>(props[NiProperty::MATERIAL]);
         auto* fog = static_cast<NiFogProperty*>(props[NiProperty::FOG]);
         auto* transp = static_cast<NiTransparentProperty*>(props[NiProperty::TRANSPARENT]);
         auto* wire = static_cast<NiWireframeProperty*>(props[NiProperty::WIREFRAME]);
+        auto* sides = static_cast<NiDoubleSidedProperty*>(props[NiProperty::DOUBLE_SIDED]);
         if (!mat) mat = &defaultMaterial;
 
-        // Screen polygons take their vertex colours whatever the property says.
-        int vcMode = overlay ? 2 : (vc ? vc->mode : 0);
-        if (vcMode != 0 && !mesh->colors) vcMode = 0;
         bool keyed = transp && transp->on && transp->mode == 0;
         Impl::Texture* tex = (texProp && texProp->GetImage() && mesh->uvs) ? g.GetTexture(texProp->GetImage(), keyed, nullptr) : nullptr;
-        bool fogOn = !overlay && fog && fog->fog;
-
-        SceneVariant look;
-        look.lighting = (overlay || !lit) ? 0 : ((vc ? vc->lightingMode : 1) == 0 ? 1 : 2);
-        if (look.lighting == 2) {
-            look.lights = pv.lightCount;
-            look.pointLights = pv.pointLights;
-        }
-        look.vertexColors = (vcMode == 1 || vcMode == 2) ? vcMode : (vcMode != 0 ? 3 : 0);
-        look.fog = fogOn;
-        look.textured = tex != nullptr;
-        if (tex) {
-            int apply = mode ? mode->applyMode : 3;
-            look.apply = (apply == 1 || apply == 2) ? apply : 0;
-            look.colorKey = keyed;
-        }
-        // Test function 0 always passes.
-        look.alphaFunc = (alpha && alpha->alphaTest) ? std::clamp(alpha->testFunction, 0, 7) : 0;
+        const SceneVariant look = LookOf(props, mesh->colors, tex != nullptr, overlay, pv.lightCount, pv.pointLights, lit);
+        const bool fogOn = look.fog;
         Impl::SceneProgram* sp = g.UseScene(look);
         if (!sp) return;
         const Impl::Uniforms& u = sp->u;
@@ -1147,6 +1362,11 @@ void NiGLRenderer::RenderScene(const NiCamera* camera, NiAVObject* scene) {
         if (overlay) g.SetDepth(false, false);
         else g.SetDepth(zbuf ? zbuf->test : true, zbuf ? zbuf->write : true);
         g.SetWire(wire && wire->wireframe);
+        // Screen polygons face the viewer whichever way their corners run. A transform that mirrors
+        // the shape turns its corners' order round, so its front is then the clockwise side.
+        const float mirror = mv[0] * (mv[5] * mv[10] - mv[9] * mv[6]) - mv[4] * (mv[1] * mv[10] - mv[9] * mv[2]) +
+                             mv[8] * (mv[1] * mv[6] - mv[5] * mv[2]);
+        g.SetCull(!overlay && !(sides && sides->doubleSided), mirror < 0.0f);
         glUniformMatrix4fv(u.modelView, 1, GL_FALSE, mv);
         if (look.lighting == 2 && sp->normalMat.Changed({nm[0], nm[1], nm[2], nm[3], nm[4], nm[5], nm[6], nm[7], nm[8]}))
             glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, nm);
@@ -1250,8 +1470,17 @@ void NiGLRenderer::Present() {
     uint32_t exposures = PlatformWindowExposures();
     // The same picture again is not shown again; the window is still refreshed now and then, in
     // case the window system lost its contents without telling.
-    if (known && g.shownKnown && drawn.hash == g.shownHash && ww == g.shownWidth && wh == g.shownHeight &&
-        exposures == g.shownExposures && ++g.skippedPresents < kRefreshAfterSkips) {
+    const bool same = known && g.shownKnown && drawn.hash == g.shownHash && ww == g.shownWidth &&
+                      wh == g.shownHeight && exposures == g.shownExposures;
+    if (same) {
+        // The back buffer already holds this picture: what the frame kept need not be drawn.
+        for (size_t i = 0; i < g.keptCount; ++i) g.kept[i].image = nullptr;
+        g.keptCount = 0;
+    } else if (g.keeping) {
+        g.DrawKept();
+    }
+    g.keeping = true;
+    if (same && ++g.skippedPresents < kRefreshAfterSkips) {
         g.Purge();
         return;
     }
@@ -1288,6 +1517,8 @@ void NiGLRenderer::Present() {
 int NiGLRenderer::GetPresentedFrameCount() const { return mImpl->presented; }
 
 bool NiGLRenderer::ReadBackBuffer(std::vector<uint8_t>& rgb) {
+    // The rest of the frame is drawn as it comes: the back buffer no longer holds the picture shown.
+    if (mImpl->keeping && mImpl->keptCount) mImpl->DrawKept();
     std::vector<uint8_t> flipped(size_t(W) * H * 3);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, mImpl->fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -4,11 +4,14 @@
 
 NI_IMPLEMENT_RTTI(NiNode, NiAVObject)
 
+uint64_t NiNode::sTreeRevision = 0;
+
 NiNode::NiNode(const NiNode& other) : NiAVObject(other) {
     for (auto& c : other.mChildren) AttachChild(c->Clone());
 }
 
 NiNode::~NiNode() {
+    ++sTreeRevision;
     for (auto& c : mChildren) c->mParent = nullptr;
 }
 
@@ -18,6 +21,7 @@ void NiNode::AttachChild(NiAVObject* child) {
     if (child->mParent) child->mParent->NiNode::DetachChild(child);
     child->mParent = this;
     mChildren.emplace_back(child);
+    ++sTreeRevision;
 }
 
 RefPtr<NiAVObject> NiNode::DetachChild(NiAVObject* child) {
@@ -26,6 +30,7 @@ RefPtr<NiAVObject> NiNode::DetachChild(NiAVObject* child) {
             RefPtr<NiAVObject> keep = *it;
             mChildren.erase(it);
             child->mParent = nullptr;
+            ++sTreeRevision;
             return keep;
         }
     }
@@ -33,6 +38,7 @@ RefPtr<NiAVObject> NiNode::DetachChild(NiAVObject* child) {
 }
 
 void NiNode::DetachAllChildren() {
+    ++sTreeRevision;
     for (auto& c : mChildren) c->mParent = nullptr;
     mChildren.clear();
 }

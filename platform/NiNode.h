@@ -19,6 +19,9 @@ public:
     size_t GetChildCount() const { return mChildren.size(); }
     NiAVObject* GetAt(size_t i) const { return i < mChildren.size() ? mChildren[i].Get() : nullptr; }
     const std::vector<RefPtr<NiAVObject>>& GetChildren() const { return mChildren; }
+    // Moves whenever any node anywhere gains or loses a child, so that what is gathered from a
+    // tree (its lights) can be kept until the tree changes.
+    static uint64_t GetTreeRevision() { return sTreeRevision; }
 
     void Update(float time) override;
     NiAVObject* GetObjectByName(const std::string& name) override;
@@ -33,4 +36,7 @@ protected:
     void UpdateChildrenWorldData();
 
     std::vector<RefPtr<NiAVObject>> mChildren;
+
+private:
+    static uint64_t sTreeRevision;
 };

@@ -11,7 +11,7 @@
 class NiProperty : public NiObject {
     NI_DECLARE_RTTI
 public:
-    enum Type { ALPHA, ZBUFFER, TEXTURE, TEXTURE_MODE, VERTEX_COLOR, MATERIAL, FOG, TRANSPARENT, WIREFRAME, TYPE_COUNT };
+    enum Type { ALPHA, ZBUFFER, TEXTURE, TEXTURE_MODE, VERTEX_COLOR, MATERIAL, FOG, TRANSPARENT, WIREFRAME, DOUBLE_SIDED, TYPE_COUNT };
     virtual Type GetType() const = 0;
     virtual RefPtr<NiProperty> Clone() const = 0;
     // Renderers compare this counter to know when a property's values changed.
@@ -161,4 +161,15 @@ public:
     Type GetType() const override { return WIREFRAME; }
     RefPtr<NiProperty> Clone() const override { return new NiWireframeProperty(*this); }
     bool wireframe = false;
+};
+
+// Which faces of a triangle are drawn. Without this property (or with it off) a triangle is drawn
+// only from its front, where its corners run counter-clockwise; a shape seen from both sides (a
+// billboard, a fence, a flag) carries it switched on.
+class NiDoubleSidedProperty : public NiProperty {
+    NI_DECLARE_RTTI
+public:
+    Type GetType() const override { return DOUBLE_SIDED; }
+    RefPtr<NiProperty> Clone() const override { return new NiDoubleSidedProperty(*this); }
+    bool doubleSided = true;
 };

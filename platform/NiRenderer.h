@@ -39,4 +39,11 @@ public:
     virtual uint32_t GetVideoMemory() const = 0;
     // Texture filtering for newly drawn textures: 0 nearest, 1 bilinear, 2 trilinear.
     virtual void SetTextureFilter(int mode) {}
+    // Lets go of every texture held in video memory; each is made again from its image when next
+    // drawn. The argument is the engine kit's and changes nothing here.
+    virtual void PurgeAllTextures(bool) {}
+    // Makes ready now what drawing the subtree will need (its textures, with every image of a
+    // flip-book, and the shaders of its looks, the parts hidden for the moment too), so that a part
+    // shown later costs no upload and no shader build.
+    virtual void Prepare(NiAVObject* tree) {}
 };

@@ -18,6 +18,7 @@ NI_IMPLEMENT_RTTI(NiMaterialProperty, NiProperty)
 NI_IMPLEMENT_RTTI(NiFogProperty, NiProperty)
 NI_IMPLEMENT_RTTI(NiTransparentProperty, NiProperty)
 NI_IMPLEMENT_RTTI(NiWireframeProperty, NiProperty)
+NI_IMPLEMENT_RTTI(NiDoubleSidedProperty, NiProperty)
 NI_IMPLEMENT_RTTI(NiRawImageData, NiObject)
 NI_IMPLEMENT_RTTI(NiImage, NiObject)
 NI_IMPLEMENT_RTTI(NiTriShapeData, NiObject)
@@ -99,6 +100,31 @@ std::vector<Vec3> NiTriBasedGeom::GetWorldVertices() const {
 NiRawImageData::NiRawImageData(int width, int height, Format format)
     : mWidth(width > 0 ? width : 0), mHeight(height > 0 ? height : 0), mFormat(format),
       mPixels(size_t(mWidth) * size_t(mHeight) * (format == RGB24 ? 3 : 4), 0) {}
+
+void NiImage::MarkChanged() {
+    ++mChangeCount;
+    mChanges[mChangeCount % CHANGES_KEPT] = {mChangeCount, false, {}};
+}
+
+void NiImage::MarkChanged(const Area& area) {
+    ++mChangeCount;
+    mChanges[mChangeCount % CHANGES_KEPT] = {mChangeCount, true, area.IsEmpty() ? Area{} : area};
+}
+
+bool NiImage::GetChangedSince(uint32_t count, Area& out) const {
+    out = {};
+    const uint32_t behind = mChangeCount - count;
+    if (behind > CHANGES_KEPT) return false;
+    for (uint32_t n = count + 1; n != mChangeCount + 1; ++n) {
+        const Change& c = mChanges[n % CHANGES_KEPT];
+        if (c.count != n || !c.known) return false;
+        if (c.area.IsEmpty()) continue;
+        if (out.IsEmpty()) out = c.area;
+        else out = {std::min(out.left, c.area.left), std::min(out.top, c.area.top), std::max(out.right, c.area.right),
+                    std::max(out.bottom, c.area.bottom)};
+    }
+    return true;
+}
 
 // ---- Camera
 

@@ -186,6 +186,11 @@ void ReadProperties(const Value& p, NiAVObject* target) {
         prop->wireframe = w->IsBool() ? w->Get<bool>() : (w->IsNumber() && w->GetNumberAsDouble() != 0.0);
         target->AttachProperty(prop);
     }
+    if (const Value* d = Member(p, "doubleSided")) {
+        RefPtr<NiDoubleSidedProperty> prop = new NiDoubleSidedProperty;
+        prop->doubleSided = d->IsBool() ? d->Get<bool>() : (d->IsNumber() && d->GetNumberAsDouble() != 0.0);
+        target->AttachProperty(prop);
+    }
 }
 
 class Reader {
@@ -371,6 +376,7 @@ void Reader::ApplyMaterial(int materialIndex, NiAVObject* shape) {
             shape->AttachProperty(t);
         }
     }
+    if (mat.doubleSided) shape->AttachProperty(new NiDoubleSidedProperty);
     if (mat.alphaMode == "BLEND") {
         RefPtr<NiAlphaProperty> a = new NiAlphaProperty;
         a->blending = true;

@@ -39,6 +39,7 @@ int LineWidth(PlatformFont* font, const char* text, size_t length, int tabWidth)
 
 void PlatformDC::Plot(int x, int y, uint32_t color) {
     if (x < 0 || y < 0 || x >= mWidth || y >= mHeight) return;
+    Touch(x, y);
     uint8_t* p = mPixels + (size_t(y) * mWidth + x) * 3;
     p[0] = uint8_t(color);
     p[1] = uint8_t(color >> 8);
@@ -47,6 +48,7 @@ void PlatformDC::Plot(int x, int y, uint32_t color) {
 
 void PlatformDC::Blend(int x, int y, uint32_t color, int coverage, const PlatformRect& clip) {
     if (coverage <= 0 || x < clip.left || y < clip.top || x >= clip.right || y >= clip.bottom) return;
+    Touch(x, y);
     uint8_t* p = mPixels + (size_t(y) * mWidth + x) * 3;
     const int src[3] = {int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF)};
     for (int i = 0; i < 3; ++i) p[i] = uint8_t(p[i] + ((src[i] - p[i]) * coverage + (src[i] > p[i] ? 127 : -127)) / 255);

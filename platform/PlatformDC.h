@@ -60,7 +60,20 @@ public:
     void MoveTo(int x, int y);
     void LineTo(int x, int y);
 
+    // The smallest rectangle that holds every pixel drawn so far (empty when none was).
+    const PlatformRect& GetTouched() const { return mTouched; }
+
 private:
+    void Touch(int x, int y) {
+        if (mTouched.right <= mTouched.left) {
+            mTouched = {x, y, x + 1, y + 1};
+            return;
+        }
+        if (x < mTouched.left) mTouched.left = x;
+        if (x >= mTouched.right) mTouched.right = x + 1;
+        if (y < mTouched.top) mTouched.top = y;
+        if (y >= mTouched.bottom) mTouched.bottom = y + 1;
+    }
     void Blend(int x, int y, uint32_t color, int coverage, const PlatformRect& clip);
     void Plot(int x, int y, uint32_t color);
     void DrawLine(int x, int y, const char* text, size_t length, const PlatformRect& clip, int tabWidth);
@@ -72,4 +85,5 @@ private:
     int mBkMode = OPAQUE;
     int mAlign = 0;
     int mPenX = 0, mPenY = 0;
+    PlatformRect mTouched;
 };

@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/PlatformPath.h"
+#include "platform/PlatformProcess.h"
 
 namespace {
 
@@ -49,26 +52,82 @@ bool SetFileTime(const std::string& path, uint64_t fileTime) {
     return ::utimensat(AT_FDCWD, PlatformPath::Resolve(path).c_str(), times, 0) == 0;
 }
 
+std::string NonRegularKind(const std::string& path) {
+    struct stat st;
+    if (::stat(PlatformPath::Resolve(path).c_str(), &st) != 0) return "";
+    if (S_ISREG(st.st_mode)) return "";
+    if (S_ISDIR(st.st_mode)) return "a folder";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+    if (S_ISFIFO(st.st_mode)) return "a named pipe";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    return "not a regular file";
+}
+
+ReadResult ReadWhole(const std::string& path, std::string* bytes, std::string* error) {
+    bytes->clear();
+    const std::string resolved = PlatformPath::Resolve(path);
+    struct stat st;
+    if (::stat(resolved.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return ReadResult::MISSING;
+        if (error) *error = std::string("it cannot be examined: ") + std::strerror(errno);
+        return ReadResult::FAILED;
+    }
+    if (std::string kind = NonRegularKind(resolved); !kind.empty()) {
+        if (error) *error = "it is " + kind + ", not a regular file";
+        return ReadResult::FAILED;
+    }
+    PlatformReadFile file;
+    uint64_t size = 0;
+    if (!file.Open(resolved) || !file.GetSize(&size)) {
+        if (error) *error = std::string("it cannot be opened: ") + std::strerror(errno);
+        return ReadResult::FAILED;
+    }
+    // The size is only a hint: the file is read to its end, whatever it has grown or shrunk to.
+    std::string data;
+    data.resize(size_t(std::min<uint64_t>(size, 1u << 26)) + 1);
+    size_t done = 0;
+    for (;;) {
+        if (done == data.size()) data.resize(data.size() * 2);
+        int64_t n = file.Read(&data[done], data.size() - done);
+        if (n < 0) {
+            if (error) *error = std::string("it cannot be read: ") + std::strerror(errno);
+            return ReadResult::FAILED;
+        }
+        if (n == 0) break;
+        done += size_t(n);
+    }
+    data.resize(done);
+    *bytes = std::move(data);
+    return ReadResult::OK;
+}
+
 }  // namespace PlatformFile
 
 PlatformReadFile::~PlatformReadFile() { Close(); }
 
 bool PlatformReadFile::Open(const std::string& path) {
     Close();
-    int fd = ::open(PlatformPath::Resolve(path).c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: opening a named pipe for reading would wait for a writer.
+    int fd = ::open(PlatformPath::Resolve(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
+        errno = EINVAL;
         return false;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    PlatformKeepFromChildren(fd);
     mFd = fd;
     return true;
 }
 
 void PlatformReadFile::Close() {
-    if (mFd >= 0) ::close(mFd);
+    if (mFd >= 0) {
+        PlatformReleaseFromChildren(mFd);
+        ::close(mFd);
+    }
     mFd = -1;
 }
 
@@ -116,6 +175,22 @@ bool PlatformFileMapping::Map(const PlatformReadFile& file, uint64_t size) {
     mData = static_cast<const uint8_t*>(view);
     mSize = size;
     return true;
+}
+
+void PlatformFileMapping::Evict(const void* data, size_t size, const void* view, size_t viewSize) {
+    if (!data || size == 0 || !view) return;
+    static const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    // A read fault maps the cached pages around the one touched as well: 64 KB by default, and the
+    // whole of a large cached folio where the file system keeps them (up to 2 MB), and those would
+    // stay for as long as the view lives. The pages on either side may hold other bytes in use,
+    // which a read-only file mapping reads back from the file just the same.
+    constexpr uintptr_t kAround = 2 * 1024 * 1024;
+    const uintptr_t first = uintptr_t(view), last = uintptr_t(view) + viewSize;
+    const uintptr_t from = uintptr_t(data) > first + kAround ? uintptr_t(data) - kAround : first;
+    const uintptr_t to = uintptr_t(data) + size + kAround < last ? uintptr_t(data) + size + kAround : last;
+    const uintptr_t begin = from & ~(page - 1);
+    const uintptr_t end = (to + page - 1) & ~(page - 1);
+    ::madvise(reinterpret_cast<void*>(begin), size_t(end - begin), MADV_DONTNEED);
 }
 
 void PlatformFileMapping::Unmap() {

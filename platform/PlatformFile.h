@@ -17,6 +17,15 @@ bool GetFileTime(const std::string& path, uint64_t* fileTime);
 // Sets the file's modification time to a Windows file time; false on failure.
 bool SetFileTime(const std::string& path, uint64_t fileTime);
 
+// What stands at the path when it is something other than a regular file ("a folder", "a device",
+// "a named pipe", "a socket"; a link counts as what it leads to); "" for a regular file or nothing.
+std::string NonRegularKind(const std::string& path);
+
+enum class ReadResult { OK, MISSING, FAILED };
+// Reads a whole file into *bytes. MISSING when nothing stands at the path; FAILED with the reason
+// in *error (if given) when it is not a regular file or cannot be opened or read to its end.
+ReadResult ReadWhole(const std::string& path, std::string* bytes, std::string* error);
+
 }  // namespace PlatformFile
 
 // One open file, read sequentially or after a seek. Not copyable; closes itself.
@@ -56,6 +65,12 @@ public:
     // Maps 'size' bytes from the start of the file; false when the view cannot be made.
     bool Map(const PlatformReadFile& file, uint64_t size);
     void Unmap();
+    // Gives back the resident pages of [data, data + size), a range of the view [view, view +
+    // viewSize): they leave the process's memory and are read from the file again when next touched.
+    // The pages the system mapped along with them when they were read (64 KB on either side by
+    // default, up to 2 MB where the file system caches large folios) go too. The bytes read stay the same; a view read piece by piece over a long run then holds
+    // only what is in use.
+    static void Evict(const void* data, size_t size, const void* view, size_t viewSize);
     const uint8_t* GetData() const { return mData; }
     uint64_t GetSize() const { return mSize; }
 

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/PlatformCodePage.h"
+
 namespace {
 
 FT_Library Library() {
@@ -19,13 +21,6 @@ FT_Library Library() {
     }();
     return lib;
 }
-
-// Code page 1252's 0x80-0x9F block; the rest of the page is Latin-1.
-const uint16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-                                  0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                  0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-uint32_t ToUnicode(unsigned char c) { return (c >= 0x80 && c < 0xA0) ? kCp1252High[c - 0x80] : c; }
 
 }  // namespace
 
@@ -108,7 +103,7 @@ const PlatformFont::Glyph& PlatformFont::GetGlyph(unsigned char c) {
     if (g.loaded[c]) return g.glyphs[c];
     g.loaded[c] = true;
     Glyph& out = g.glyphs[c];
-    FT_UInt index = FT_Get_Char_Index(g.face, ToUnicode(c));
+    FT_UInt index = FT_Get_Char_Index(g.face, Cp1252ToUnicode(c));
     if (c < 0x20) return out;  // control characters have no picture and no width
     if (FT_Load_Glyph(g.face, index, FT_LOAD_DEFAULT) != 0) return out;
     FT_GlyphSlot slot = g.face->glyph;

@@ -35,6 +35,9 @@ struct PlatformInputDevice {
     AxisProps axes[AXIS_COUNT];
     // Mouse movement gathered since the last read.
     int32_t dx = 0, dy = 0, dz = 0;
+    // Keys (keyboard) or buttons (mouse) that went down since the last read: a press that came and
+    // went between two reads is read once as down.
+    uint8_t pressedSinceRead[PLATFORM_KEYBOARD_STATE_SIZE] = {};
 };
 
 namespace {
@@ -138,11 +141,24 @@ void LoseFocus(uint32_t windowId) {
     std::memset(sys.keys, 0, sizeof sys.keys);
     std::memset(sys.mouseButtons, 0, sizeof sys.mouseButtons);
     for (auto* device : sys.devices) {
+        std::memset(device->pressedSinceRead, 0, sizeof device->pressedSinceRead);
         if (device->windowId == windowId && device->acquired) {
             device->acquired = false;
             device->lost = true;
         }
     }
+}
+
+void MarkPressed(PlatformInputDeviceKind kind, int index) {
+    for (auto* device : System().devices)
+        if (device->kind == kind) device->pressedSinceRead[index] = 0x80;
+}
+
+// The state held now, with what went down since the last read counted as down; that record is
+// then cleared.
+void TakePressed(PlatformInputDevice* device, const uint8_t* held, uint8_t* out, size_t count) {
+    for (size_t i = 0; i < count; ++i) out[i] = held[i] | device->pressedSinceRead[i];
+    std::memset(device->pressedSinceRead, 0, sizeof device->pressedSinceRead);
 }
 
 void OnRawEvent(const SDL_Event& event, void*) {
@@ -151,13 +167,17 @@ void OnRawEvent(const SDL_Event& event, void*) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             uint8_t code = PlatformKeyCodeForScancode(event.key.keysym.scancode);
-            if (code != 0) sys.keys[code] = event.type == SDL_KEYDOWN ? 0x80 : 0;
+            if (code == 0) break;
+            sys.keys[code] = event.type == SDL_KEYDOWN ? 0x80 : 0;
+            if (event.type == SDL_KEYDOWN) MarkPressed(PlatformInputDeviceKind::KEYBOARD, code);
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             int index = MouseButtonIndex(event.button.button);
-            if (index >= 0) sys.mouseButtons[index] = event.type == SDL_MOUSEBUTTONDOWN ? 0x80 : 0;
+            if (index < 0) break;
+            sys.mouseButtons[index] = event.type == SDL_MOUSEBUTTONDOWN ? 0x80 : 0;
+            if (event.type == SDL_MOUSEBUTTONDOWN) MarkPressed(PlatformInputDeviceKind::MOUSE, index);
             break;
         }
         case SDL_MOUSEMOTION:
@@ -323,7 +343,11 @@ bool PlatformInputAcquire(PlatformInputDevice* device) {
     if (device->kind == PlatformInputDeviceKind::JOYSTICK && !SDL_JoystickGetAttached(device->joystick))
         return false;
     if (!WindowActive(device)) return false;
-    if (!device->acquired) device->dx = device->dy = device->dz = 0;
+    if (!device->acquired) {
+        // What came while the device was not ours is not read: movement and presses start afresh.
+        device->dx = device->dy = device->dz = 0;
+        std::memset(device->pressedSinceRead, 0, sizeof device->pressedSinceRead);
+    }
     device->acquired = true;
     device->lost = false;
     return true;
@@ -348,11 +372,11 @@ PlatformInputResult PlatformInputGetState(PlatformInputDevice* device, void* buf
     auto& sys = System();
     switch (device->kind) {
         case PlatformInputDeviceKind::KEYBOARD:
-            std::memcpy(buffer, sys.keys, sizeof sys.keys);
+            TakePressed(device, sys.keys, static_cast<uint8_t*>(buffer), sizeof sys.keys);
             break;
         case PlatformInputDeviceKind::MOUSE: {
             PlatformMouseState state{device->dx, device->dy, device->dz, {}};
-            std::memcpy(state.rgbButtons, sys.mouseButtons, sizeof state.rgbButtons);
+            TakePressed(device, sys.mouseButtons, state.rgbButtons, sizeof state.rgbButtons);
             device->dx = device->dy = device->dz = 0;
             std::memcpy(buffer, &state, sizeof state);
             break;

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/PlatformProcess.h"
+
 std::string PlatformLock::PathFor(const char* name) {
     std::string file;
     for (const char* p = name; *p; ++p) file += (*p == '/') ? '_' : *p;
@@ -32,6 +34,8 @@ bool PlatformLock::Acquire(const char* name) {
         ::close(fd);
         return false;
     }
+    // A forked child (the message box helper) must not hold the lock after this process ends.
+    PlatformKeepFromChildren(fd);
     mFd = fd;
     return true;
 }
@@ -39,6 +43,7 @@ bool PlatformLock::Acquire(const char* name) {
 void PlatformLock::Release() {
     if (mFd < 0) return;
     ::flock(mFd, LOCK_UN);
+    PlatformReleaseFromChildren(mFd);
     ::close(mFd);
     mFd = -1;
 }

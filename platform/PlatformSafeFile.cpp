@@ -1,6 +1,8 @@
 #include "platform/PlatformSafeFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,9 @@
 #include <cstring>
 #include <filesystem>
 #include <vector>
+
+#include "platform/PlatformFile.h"
+#include "platform/PlatformProcess.h"
 
 namespace fs = std::filesystem;
 
@@ -33,22 +38,70 @@ static std::string FolderOf(const std::string& path) {
     return folder.empty() ? std::string(".") : folder.string();
 }
 
+static std::string TemporaryPattern(const std::string& folder, const std::string& prefix) {
+    return folder + "/" + (prefix.empty() ? std::string("tmp") : prefix) + "XXXXXX.tmp";
+}
+
+// True when the descriptor is still the file at 'path' (no start-up's clean-up removed it meanwhile).
+static bool StillAt(int fd, const char* path) {
+    struct stat open, named;
+    return ::fstat(fd, &open) == 0 && ::lstat(path, &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+static std::string Refusal(const std::string& path, const std::string& kind) {
+    return path + " is " + kind + ", not a regular file; it is left as it is";
+}
+
 bool ReplaceFile(const std::string& path, const std::string& prefix, const void* data, size_t size,
                  std::string* error) {
+    // Only a regular file is ever replaced: a folder, a device or a pipe at the path stays.
+    if (std::string kind = PlatformFile::NonRegularKind(path); !kind.empty()) {
+        if (error) *error = Refusal(path, kind);
+        return false;
+    }
     const std::string folder = FolderOf(path);
-    std::string name = folder + "/" + (prefix.empty() ? std::string("tmp") : prefix) + "XXXXXX.tmp";
-    std::vector<char> temp(name.begin(), name.end());
-    temp.push_back('\0');
-
-    int fd = Injected(Step::CREATE_TEMPORARY) ? (errno = EACCES, -1) : ::mkstemps(temp.data(), 4);
+    const std::string pattern = TemporaryPattern(folder, prefix);
+    std::vector<char> temp;
+    // The temporary file is locked, through a descriptor of its own, from its creation until it has
+    // been renamed: that tells a start-up's clean-up that a live process writes it. A clean-up that
+    // removed it before the lock was taken is seen, and another name taken.
+    int fd = -1, lock = -1;
+    auto closeBoth = [&] {
+        for (int* d : {&fd, &lock}) {
+            if (*d < 0) continue;
+            PlatformReleaseFromChildren(*d);
+            ::close(*d);
+            *d = -1;
+        }
+    };
+    for (int attempt = 0; attempt < 5 && fd < 0; ++attempt) {
+        temp.assign(pattern.begin(), pattern.end());
+        temp.push_back('\0');
+        fd = Injected(Step::CREATE_TEMPORARY) ? (errno = EACCES, -1) : ::mkostemps(temp.data(), 4, O_CLOEXEC);
+        if (fd < 0) break;
+        PlatformKeepFromChildren(fd);
+        lock = ::open(temp.data(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        PlatformKeepFromChildren(lock);
+        int r = -1;
+        if (lock >= 0) {
+            do r = ::flock(lock, LOCK_EX);
+            while (r != 0 && errno == EINTR);
+        }
+        if (r == 0 && StillAt(lock, temp.data())) break;
+        int code = errno;
+        closeBoth();
+        errno = code;
+    }
     if (fd < 0) {
-        SetError(error, "cannot create a temporary file", errno);
+        SetError(error, "cannot create a temporary file", errno ? errno : EEXIST);
         return false;
     }
     ::fchmod(fd, 0644);
     auto fail = [&](const char* what, int code, bool open) {
-        if (open) ::close(fd);
+        if (!open) fd = -1;  // closed already
         ::unlink(temp.data());
+        closeBoth();
         SetError(error, what, code);
         return false;
     };
@@ -65,10 +118,13 @@ bool ReplaceFile(const std::string& path, const std::string& prefix, const void*
     if (Injected(Step::SYNC)) return fail("cannot sync the temporary file", EIO, true);
     if (::fsync(fd) != 0) return fail("cannot sync the temporary file", errno, true);
     if (Injected(Step::CLOSE)) return fail("cannot close the temporary file", EIO, true);
+    PlatformReleaseFromChildren(fd);
     if (::close(fd) != 0) return fail("cannot close the temporary file", errno, false);
+    fd = -1;
     if (Injected(Step::RENAME)) return fail("cannot rename the temporary file over the old one", EIO, false);
     if (std::rename(temp.data(), path.c_str()) != 0)
         return fail("cannot rename the temporary file over the old one", errno, false);
+    closeBoth();
 
     // The rename itself lasts once the folder is on disk; the file is whole either way.
     int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -80,6 +136,10 @@ bool ReplaceFile(const std::string& path, const std::string& prefix, const void*
 }
 
 bool MoveAside(const std::string& path, const std::string& suffix, std::string* movedTo, std::string* error) {
+    if (std::string kind = PlatformFile::NonRegularKind(path); !kind.empty()) {
+        if (error) *error = Refusal(path, kind);
+        return false;
+    }
     for (int n = 1; n < 1000; ++n) {
         std::string target = path + suffix + (n == 1 ? std::string() : "-" + std::to_string(n));
         struct stat st;
@@ -98,6 +158,31 @@ bool MoveAside(const std::string& path, const std::string& suffix, std::string* 
     }
     SetError(error, "no free name beside the file", EEXIST);
     return false;
+}
+
+int RemoveLeftTemporaries(const std::string& folder, const std::string& prefix) {
+    const std::string head = prefix.empty() ? std::string("tmp") : prefix;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        // The names ReplaceFile makes: the prefix, six characters, ".tmp".
+        if (name.size() != head.size() + 10 || name.compare(0, head.size(), head) != 0 ||
+            name.compare(name.size() - 4, 4, ".tmp") != 0)
+            continue;
+        const std::string path = folder + "/" + name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        // A writer holds its lock until its rename: a lock to be had means nobody writes it.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && StillAt(fd, path.c_str()) && ::unlink(path.c_str()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 }  // namespace PlatformSafeFile

@@ -9,15 +9,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
+
+#include "platform/PlatformFile.h"
+#include "platform/PlatformSafeFile.h"
 
 namespace fs = std::filesystem;
 
 namespace PlatformSettings {
 
 static const char kHeader[] = "# revaraza settings 1";
+static const char kTemporaryPrefix[] = "revaraza-settings";
 
 using ValueMap = std::map<std::string, std::string>;
 
@@ -99,13 +102,16 @@ static bool ReadKey(const std::string& path, ValueMap* values, bool* readable) {
         }
         Snapshots().erase(it);
     }
-    if (!fs::exists(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "revaraza: cannot read settings file %s: %s\n", path.c_str(), std::strerror(errno));
-        *readable = false;
-        return true;
+    std::string bytes, reason;
+    switch (PlatformFile::ReadWhole(path, &bytes, &reason)) {
+        case PlatformFile::ReadResult::MISSING: return false;
+        case PlatformFile::ReadResult::FAILED:
+            std::fprintf(stderr, "revaraza: cannot read settings file %s: %s\n", path.c_str(), reason.c_str());
+            *readable = false;
+            return true;
+        case PlatformFile::ReadResult::OK: break;
     }
+    std::istringstream in(bytes);
     // A damaged line costs only its own value: the others are kept, the file as found is kept
     // beside it, and the file is written again without the damage.
     std::string line, damagedLines;
@@ -131,7 +137,6 @@ static bool ReadKey(const std::string& path, ValueMap* values, bool* readable) {
         damaged();
     }
     if (!damagedLines.empty()) {
-        in.close();
         // A copy under the first free name: an earlier damaged copy is never overwritten.
         std::string aside = path + ".damaged";
         for (int n = 2; fs::exists(aside, ec) && n < 1000; ++n) aside = path + ".damaged-" + std::to_string(n);
@@ -157,30 +162,15 @@ static bool WriteKey(const std::string& path, const ValueMap& values) {
     for (auto& [name, value] : values) text << name << '=' << Escape(value) << '\n';
     std::string data = text.str();
 
-    std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    bool ok = fd >= 0;
-    for (size_t done = 0; ok && done < data.size();) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += size_t(n);
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (fd >= 0 && ::close(fd) != 0) ok = false;
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) {
-        std::fprintf(stderr, "revaraza: cannot write settings file %s: %s\n", path.c_str(), std::strerror(errno));
-        ::unlink(tmp.c_str());
+    std::string error;
+    if (!PlatformSafeFile::ReplaceFile(path, kTemporaryPrefix, data.data(), data.size(), &error)) {
+        std::fprintf(stderr, "revaraza: cannot write settings file %s: %s\n", path.c_str(), error.c_str());
         return false;
-    }
-    int dir = ::open(fs::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
     }
     return true;
 }
+
+void RemoveLeftTemporaries() { PlatformSafeFile::RemoveLeftTemporaries(Directory(), kTemporaryPrefix); }
 
 bool OpenKey(const std::string& keyPath, bool* created) {
     std::string path = KeyFile(keyPath);

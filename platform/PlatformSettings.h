@@ -19,4 +19,8 @@ bool GetValue(const std::string& keyPath, const std::string& name, std::string* 
 // Writes the value; false when the write failed (the reason is on standard error).
 bool SetValue(const std::string& keyPath, const std::string& name, const std::string& text);
 
+// Removes what writes of key files cut short by a crash or a kill left in the folder, unless a live
+// process still writes it.
+void RemoveLeftTemporaries();
+
 }  // namespace PlatformSettings

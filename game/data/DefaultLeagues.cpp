@@ -93,7 +93,7 @@ void FillDefaultSeason(PlayerRecord& p) {
     game[COUNTER_HITS] = hits;
     game[COUNTER_RBI] = int32_t(std::trunc(p.mSkills[PlayerRecord::SKILL_POWER] * float(hits) * 0.5f));
     game[COUNTER_RUNS] = (hits / 2 > 0) ? Draw() % (hits / 2) : 0;
-    game[COUNTER_SPARE] = Draw() % 25;
+    game[COUNTER_WALKS] = Draw() % 25;
     const int32_t homeRunRange = int32_t(std::trunc(p.mSkills[PlayerRecord::SKILL_POWER] * float(hits) * 0.4f));
     game[COUNTER_HOME_RUNS] = homeRunRange != 0 ? Draw() % homeRunRange : 0;
     p.AddGameStatsToSeason();

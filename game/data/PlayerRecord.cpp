@@ -34,7 +34,7 @@ constexpr int kSkillDrawOrder[PlayerRecord::kSkillCount] = {0, 2, 1, 3, 4, 5, 6}
 
 // The file keeps the game counters in this order; the season counters in memory order.
 constexpr int kGameCounterFileOrder[COUNTER_COUNT] = {
-    COUNTER_HITS, COUNTER_AT_BATS, COUNTER_SPARE, COUNTER_RUNS, COUNTER_RBI, COUNTER_HOME_RUNS,
+    COUNTER_HITS, COUNTER_AT_BATS, COUNTER_WALKS, COUNTER_RUNS, COUNTER_RBI, COUNTER_HOME_RUNS,
 };
 
 }  // namespace

@@ -20,7 +20,7 @@ enum PlayerCounter {
     COUNTER_HITS = 0,
     COUNTER_HOME_RUNS = 1,
     COUNTER_AT_BATS = 2,
-    COUNTER_SPARE = 3,
+    COUNTER_WALKS = 3,
     COUNTER_RUNS = 4,
     COUNTER_RBI = 5,
     COUNTER_COUNT = 6,

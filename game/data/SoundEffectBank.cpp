@@ -36,6 +36,7 @@ const char SoundEffectBank::kTable[ROW_COUNT][64] = {
 };
 
 bool SoundEffectBank::Load() {
+    for (const char* path : kTable) mKept.Keep(path);
     for (auto& channel : mChannels) {
         channel = new (std::nothrow) nix3DSoundSet(1);
         if (!channel) return false;

@@ -20,7 +20,8 @@ public:
     SoundEffectBank& operator=(const SoundEffectBank&) = delete;
 
     // Makes the eight channels in order, each at source gain 1.0; stops at the first that cannot be
-    // made (those made stay). True only when all eight exist.
+    // made (those made stay). True only when all eight exist. Every sound of the table is read now
+    // (a missing one is left silent), so that playing one reads nothing; the bank's end lets them go.
     bool Load();
 
     // Plays the path on the channel at the FXVolume option's gain, unless FXVolume or the install
@@ -40,4 +41,5 @@ public:
 
 private:
     RefPtr<nix3DSoundSet> mChannels[CHANNEL_COUNT];
+    nixKeptSounds mKept;
 };

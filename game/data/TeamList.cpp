@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <new>
 #include <set>
 #include <sstream>
 
 #include "game/data/RecordStream.h"
+#include "platform/PlatformFile.h"
 #include "platform/PlatformSafeFile.h"
 
 NI_IMPLEMENT_RTTI(TeamList, NiObject)
@@ -100,16 +100,17 @@ bool TeamList::Clear() {
 }
 
 bool TeamList::Load(const char* path, std::string* reason) {
-    std::ifstream in(path ? path : "", std::ios::binary);
-    if (!in) {
-        SetReason(reason, "it cannot be opened");
-        return false;
+    std::string bytes, why;
+    switch (PlatformFile::ReadWhole(path ? path : "", &bytes, &why)) {
+        case PlatformFile::ReadResult::MISSING: SetReason(reason, "it cannot be opened"); return false;
+        case PlatformFile::ReadResult::FAILED: SetReason(reason, why); return false;
+        case PlatformFile::ReadResult::OK: break;
     }
-    std::error_code ec;
-    uint64_t size = std::filesystem::file_size(path, ec);
+    std::istringstream in(bytes);
+    const uint64_t size = bytes.size();
     int32_t count = 0;
     uint32_t nextFreeId = 0;
-    if (ec || !RecordStream::ReadI32(in, &count) || !RecordStream::ReadU32(in, &nextFreeId)) {
+    if (!RecordStream::ReadI32(in, &count) || !RecordStream::ReadU32(in, &nextFreeId)) {
         SetReason(reason, "it is too short to hold its head");
         return false;
     }
@@ -161,6 +162,10 @@ bool TeamList::Write(std::ostream& out, std::string* reason) const {
     return true;
 }
 
+std::string TeamList::TemporaryPrefix(const char* path) {
+    return std::filesystem::path(path ? path : "").filename().string().substr(0, 3);
+}
+
 bool TeamList::Save(const char* path, std::string* reason) const {
     if (!path || !*path) {
         SetReason(reason, "no path");
@@ -169,9 +174,8 @@ bool TeamList::Save(const char* path, std::string* reason) const {
     std::ostringstream out(std::ios::binary);
     if (!Write(out, reason)) return false;
     const std::string bytes = out.str();
-    std::string prefix = std::filesystem::path(path).filename().string().substr(0, 3);
     std::string error;
-    if (!PlatformSafeFile::ReplaceFile(path, prefix, bytes.data(), bytes.size(), &error)) {
+    if (!PlatformSafeFile::ReplaceFile(path, TemporaryPrefix(path), bytes.data(), bytes.size(), &error)) {
         SetReason(reason, error);
         return false;
     }

@@ -50,6 +50,8 @@ public:
     // leaves the old file whole. False for an empty list, a team with an empty slot, or a failed
     // write (*reason says which); the file is then untouched.
     bool Save(const char* path, std::string* reason = nullptr) const;
+    // The names of the temporary files a save to 'path' writes begin so.
+    static std::string TemporaryPrefix(const char* path);
 
     // The file's bytes: the count, the next free id and every team; false as Save.
     bool Write(std::ostream& out, std::string* reason = nullptr) const;

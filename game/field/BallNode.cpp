@@ -66,6 +66,7 @@ int32_t BallNode::Create(MatchState* owner) {
         ResetTrail(false, 0.0f);
         gGameServices.AttachToLayer2(mTrail);
         SetHomeRunTrail(false);
+        mTrail->Prepare(gGameServices.GetRenderer());
     }
     return 0;
 }

@@ -64,11 +64,13 @@ bool BallTrailEffect::Build() {
     GameSettings* settings = gGameServices.settings;
     if (!settings || !settings->GetBallTrail()) return false;
 
+    // The home-run look shows one picture in each of its ten places.
+    RefPtr<NiImage> rocket = LoadImageFile(GameSettings::FieldTexturePath("Rocket.tga").c_str(), 2, nullptr);
     for (int k = 0; k < IMAGES; ++k) {
         char name[32];
         std::snprintf(name, sizeof name, "BallTrail%02d.tga", k + 1);
         mNormalImages[k] = LoadImageFile(GameSettings::FieldTexturePath(name).c_str(), 2, nullptr);
-        mHomeRunImages[k] = LoadImageFile(GameSettings::FieldTexturePath("Rocket.tga").c_str(), 2, nullptr);
+        mHomeRunImages[k] = rocket;
     }
 
     for (int i = 0; i < SEGMENTS; ++i) {
@@ -89,6 +91,15 @@ bool BallTrailEffect::Build() {
     }
     mBuilt = true;
     return true;
+}
+
+void BallTrailEffect::Prepare(NiRenderer* renderer) {
+    if (!renderer || !mBuilt) return;
+    const int look = mLook;
+    SetLook(look == HOME_RUN_LOOK ? NORMAL_LOOK : HOME_RUN_LOOK);
+    renderer->Prepare(this);
+    SetLook(look);
+    renderer->Prepare(this);
 }
 
 void BallTrailEffect::SetVisible(bool show, float delay) {

@@ -9,6 +9,7 @@
 #include "platform/NiImage.h"
 #include "platform/NiNode.h"
 #include "platform/NiProperty.h"
+#include "platform/NiRenderer.h"
 
 class BallTrailEffect : public NiNode {
     NI_DECLARE_RTTI
@@ -24,6 +25,9 @@ public:
     // off or without game settings, false too when a segment could not be made.
     bool Build();
     bool IsBuilt() const { return mBuilt; }
+    // Makes ready in the renderer what both looks draw (every image of each), so that the trail's
+    // first showing in either look uploads nothing; the look stays as it was.
+    void Prepare(NiRenderer* renderer);
     void SetFollowedObject(NiAVObject* object) { mFollowed = object; }
     NiAVObject* GetFollowedObject() const { return mFollowed; }
     // The position the next emission starts from.

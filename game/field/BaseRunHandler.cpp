@@ -51,6 +51,15 @@ bool BaseRunHandler::TakesPitch(int32_t kind, float skill2) {
     return right ? shouldTake : !shouldTake;
 }
 
+void BaseRunHandler::JudgeNewPitch(MatchState* match, float skill2) {
+    // One timing offset and one take-or-swing judgement per pitch, whatever the frame rate.
+    if (match->mPitchReleaseTime == mJudgedRelease) return;
+    mJudgedRelease = match->mPitchReleaseTime;
+    const float span = 0.17f * (1.0f + (1.0f - skill2) * 0.1f);
+    mSwingOffset = -0.13f + std::fmod(static_cast<float>(gRandom.Next()), span);
+    mTakePitch = TakesPitch(match->mPitchKind, skill2) ? 1 : 0;
+}
+
 void BaseRunHandler::Swing(float t, float d, MatchState* match, PlayerCharacter* figure) {
     match->mSwingTime = t - d;
     OffenseRole::PlaySwingSound();
@@ -65,136 +74,158 @@ int32_t BaseRunHandler::Handle(float t, float dt, MatchState* match, int32_t act
     PlayerRecord* record = figure->GetRecord();
     const float skill2 = record ? record->mSkills[PlayerRecord::SKILL_CONTACT] : 0.0f;
     switch (action) {
-    case 0:
-        if (computer && match->GetBallStatus() == BALL_PITCHED) {
-            figure->SetFinishSequence(0);
-            figure->ClearQueue();
-            role->PlayOffenseAction(figure, 1);
-            const float span = 0.17f * (1.0f + (1.0f - skill2) * 0.1f);
-            mSwingOffset = -0.13f + std::fmod(static_cast<float>(gRandom.Next()), span);
-            mJudged = 0;
-            mTakePitch = 0;
-        } else if (t > role->mNextFidgetTime) {
-            figure->ClearQueue();
-            role->PlayOffenseAction(figure, role->GetFidgetAction());
-        }
-        break;
-    case 1:
-        if (computer && match->GetBallStatus() == BALL_PITCHED) {
-            const float d = t - (figure->GetOptimalSwingTime(match) + mSwingOffset);
-            if (d >= -0.05f && d <= 0.05f) {
-                // One judgement per pitch, whatever the frame rate.
-                if (!mJudged) {
-                    mTakePitch = TakesPitch(match->mPitchKind, skill2) ? 1 : 0;
-                    mJudged = 1;
-                }
-                if (!mTakePitch) Swing(t, d, match, figure);
-            }
-        }
-        break;
-    case 2:
-        if (figure->TestSwingContact(t, dt, match, figure)) {
-            match->mSwingResult = 0;
-            match->mHitTime = t;
-            FieldPlayManager* manager = match->mPlayManager;
-            const int32_t mode = manager ? manager->GetPlayMode() : 0;
-            if (manager && manager->ResolveHit(t, dt) && !FieldPlayManager::IsDerby(mode)) {
-                figure->SetFinishSequence(1);
-                figure->ClearQueue();
-                role->PlayOffenseAction(figure, 4);
-                role->mBaseValue = 0;
-                role->mRunnerBase = 6;
-                role->mState = RUNNING;
-                match->mBatterIndex = -1;
-                match->mBatter = nullptr;
-            }
-        } else {
-            match->mSwingResult = 1;
-        }
-        break;
-    case 3:
-        if (role->IsRowClip(running, 3, 1, true)) {
-            role->SetNextFidgetTime(t);
-            figure->SetFinishSequence(0);
-            figure->ClearQueue();
-            role->PlayOffenseAction(figure, 0);
-        }
-        break;
-    case 4:
-        if (role->IsRowClip(running, 4, 0, true) && figure->GetQueuedId() != 6) {
-            figure->ClearQueue();
-            role->PlayOffenseAction(figure, 6);
-            figure->ShowBat(1);
-        }
-        break;
-    case 5: Run(t, dt, match, figure, animationDt); break;
-    case 6:
-        OrderRun(t, match, figure, MatchState::FIRST_BASE_POINT);
-        figure->StartQueue(t, dt);
-        break;
-    case 7:
-        if (figure->GetRunnerAction() == GO_TO) {
-            figure->SetFinishSequence(0);
-            figure->ClearQueue();
-            role->PlayOffenseAction(figure, 19);
-            role->mState = RUNNING;
-        } else if (t > role->mNextFidgetTime) {
-            figure->ClearQueue();
-            role->PlayOffenseAction(figure, gRandom.Next() % 100 < 5 ? 18 : 7);
-        }
-        break;
-    case 8:
-        if (role->IsRowClip(running, 8, 1, true)) {
-            role->FaceBase(t, MatchState::SECOND_BASE_POINT, match);
-            role->StandNeutral(t);
-            figure->SetRunnerAction(NOTHING);
-            figure->SetTranslate(Point(match, MatchState::FIRST_BASE_POINT));
-            role->mState = FIRST_BASE;
-        }
-        break;
-    case 9: case 10: case 11: case 12: case 13:
-        if (role->IsRowClip(running, action, 1, true) || match->GetBallStatus() == BALL_PITCHED) {
-            role->SetNextFidgetTime(t);
-            figure->SetFinishSequence(0);
-            figure->ClearQueue();
-            role->PlayOffenseAction(figure, 0);
-        }
-        break;
-    case 14: case 15: StopOnBase(t, dt, match, figure, action, running); break;
-    case 18:
-        if (figure->GetRunnerAction() == GO_TO) {
-            figure->SetFinishSequence(0);
-            figure->ClearQueue();
-            role->PlayOffenseAction(figure, 19);
-            role->mState = RUNNING;
-        } else if (role->IsRowClip(running, 18, 1, true)) {
-            role->SetNextFidgetTime(t);
-            figure->ClearQueue();
-            role->PlayOffenseAction(figure, 7);
-        }
-        break;
-    case 19:
-        figure->SetFinishSequence(0);
-        figure->ClearQueue();
-        role->PlayOffenseAction(figure, 5);
-        mLaneDone = 0;
-        mTurnDuration = 2.0f;
-        mTurnTime = 0.0f;
-        if (role->mState != RUNNING) {
-            role->mState = RUNNING;
-            role->mBaseTouchTime = kNeverTouched;
-        }
-        break;
-    case 20: case 21: WalkToBench(t, dt, match, figure, animationDt); break;
-    case 22:
-        if (role->IsRowClip(running, 22, 1, true) && match->mPlayManager) match->mPlayManager->PutOut(t, dt, figure);
-        break;
-    case 23:
-        if (!role->IsRowClip(running, 23, 0, true)) WalkToBench(t, dt, match, figure, animationDt);
+    case OFFENSE_WAIT: WaitStep(t, match, figure, role, computer, skill2); break;
+    case OFFENSE_LOAD: LoadedStep(t, match, figure, computer, skill2); break;
+    case OFFENSE_SWING: SwingStep(t, dt, match, figure, role); break;
+    case OFFENSE_MISS: MissStep(t, figure, role, running); break;
+    case OFFENSE_HIT_AND_RUN: HitAndRunStep(figure, role, running); break;
+    case OFFENSE_RUN: Run(t, dt, match, figure, animationDt); break;
+    case OFFENSE_LEAVE_BOX: LeaveBoxStep(t, dt, match, figure); break;
+    case OFFENSE_ON_BASE: OnBaseStep(t, figure, role); break;
+    case OFFENSE_OVERRUN: OverrunStep(t, match, figure, role, running); break;
+    case OFFENSE_BANG_PLATE:
+    case OFFENSE_HALF_SWING:
+    case OFFENSE_HEAD_ROLL:
+    case OFFENSE_WRIST_ROLL:
+    case OFFENSE_KICK_BAT_BOX: BatterFidgetStep(t, match, action, figure, role, running); break;
+    case OFFENSE_SLIDE:
+    case OFFENSE_STOP: StopOnBase(t, dt, match, figure, action, running); break;
+    case OFFENSE_STRETCH_BACK: StretchBackStep(t, figure, role, running); break;
+    case OFFENSE_TAKE_OFF: TakeOffStep(figure, role); break;
+    case OFFENSE_SCORED:
+    case OFFENSE_WALK_OFF: WalkToBench(t, dt, match, figure, animationDt); break;
+    case OFFENSE_STRUCK_OUT: StruckOutStep(t, dt, match, figure, role, running); break;
+    case OFFENSE_WALK_OFF_ANGRY:
+        // Once the Mad clip is over.
+        if (!role->IsRowClip(running, OFFENSE_WALK_OFF_ANGRY, 0, true))
+            WalkToBench(t, dt, match, figure, animationDt);
         break;
     default: break;
     }
     return 0;
+}
+
+void BaseRunHandler::WaitStep(float t, MatchState* match, PlayerCharacter* figure, OffenseRole* role, bool computer,
+                              float skill2) {
+    if (computer && match->GetBallStatus() == BALL_PITCHED) {
+        figure->SetFinishSequence(0);
+        figure->ClearQueue();
+        role->PlayOffenseAction(figure, OFFENSE_LOAD);
+        JudgeNewPitch(match, skill2);
+    } else if (t > role->mNextFidgetTime) {
+        figure->ClearQueue();
+        role->PlayOffenseAction(figure, role->GetFidgetAction());
+    }
+}
+
+void BaseRunHandler::LoadedStep(float t, MatchState* match, PlayerCharacter* figure, bool computer, float skill2) {
+    if (!computer || match->GetBallStatus() != BALL_PITCHED) return;
+    // A batter who let the last pitch go is still loaded when the next one comes.
+    JudgeNewPitch(match, skill2);
+    const float d = t - (figure->GetOptimalSwingTime(match) + mSwingOffset);
+    if (d >= -0.05f && d <= 0.05f && !mTakePitch) Swing(t, d, match, figure);
+}
+
+void BaseRunHandler::SwingStep(float t, float dt, MatchState* match, PlayerCharacter* figure, OffenseRole* role) {
+    if (!figure->TestSwingContact(t, dt, match, figure)) {
+        match->mSwingResult = 1;
+        return;
+    }
+    match->mSwingResult = 0;
+    match->mHitTime = t;
+    FieldPlayManager* manager = match->mPlayManager;
+    const int32_t mode = manager ? manager->GetPlayMode() : 0;
+    if (manager && manager->ResolveHit(t, dt) && !FieldPlayManager::IsDerby(mode)) {
+        figure->SetFinishSequence(1);
+        figure->ClearQueue();
+        role->PlayOffenseAction(figure, OFFENSE_HIT_AND_RUN);
+        role->mBaseValue = 0;
+        role->mRunnerBase = 6;
+        role->mState = RUNNING;
+        match->mBatterIndex = -1;
+        match->mBatter = nullptr;
+    }
+}
+
+void BaseRunHandler::MissStep(float t, PlayerCharacter* figure, OffenseRole* role, uGesture* running) {
+    if (!role->IsRowClip(running, OFFENSE_MISS, 1, true)) return;
+    role->SetNextFidgetTime(t);
+    figure->SetFinishSequence(0);
+    figure->ClearQueue();
+    role->PlayOffenseAction(figure, OFFENSE_WAIT);
+}
+
+void BaseRunHandler::HitAndRunStep(PlayerCharacter* figure, OffenseRole* role, uGesture* running) {
+    if (!role->IsRowClip(running, OFFENSE_HIT_AND_RUN, 0, true) || figure->GetQueuedId() == OFFENSE_LEAVE_BOX)
+        return;
+    figure->ClearQueue();
+    role->PlayOffenseAction(figure, OFFENSE_LEAVE_BOX);
+    figure->ShowBat(1);
+}
+
+void BaseRunHandler::LeaveBoxStep(float t, float dt, MatchState* match, PlayerCharacter* figure) {
+    OrderRun(t, match, figure, MatchState::FIRST_BASE_POINT);
+    figure->StartQueue(t, dt);
+}
+
+bool BaseRunHandler::TakeOffWhenOrdered(PlayerCharacter* figure, OffenseRole* role) {
+    if (figure->GetRunnerAction() != GO_TO) return false;
+    figure->SetFinishSequence(0);
+    figure->ClearQueue();
+    role->PlayOffenseAction(figure, OFFENSE_TAKE_OFF);
+    role->mState = RUNNING;
+    return true;
+}
+
+void BaseRunHandler::OnBaseStep(float t, PlayerCharacter* figure, OffenseRole* role) {
+    if (TakeOffWhenOrdered(figure, role) || !(t > role->mNextFidgetTime)) return;
+    figure->ClearQueue();
+    role->PlayOffenseAction(figure, gRandom.Next() % 100 < 5 ? OFFENSE_STRETCH_BACK : OFFENSE_ON_BASE);
+}
+
+void BaseRunHandler::OverrunStep(float t, MatchState* match, PlayerCharacter* figure, OffenseRole* role,
+                                 uGesture* running) {
+    if (!role->IsRowClip(running, OFFENSE_OVERRUN, 1, true)) return;
+    role->FaceBase(t, MatchState::SECOND_BASE_POINT, match);
+    role->StandNeutral(t);
+    figure->SetRunnerAction(NOTHING);
+    figure->SetTranslate(Point(match, MatchState::FIRST_BASE_POINT));
+    role->mState = FIRST_BASE;
+}
+
+void BaseRunHandler::BatterFidgetStep(float t, MatchState* match, int32_t action, PlayerCharacter* figure,
+                                      OffenseRole* role, uGesture* running) {
+    if (!role->IsRowClip(running, action, 1, true) && match->GetBallStatus() != BALL_PITCHED) return;
+    role->SetNextFidgetTime(t);
+    figure->SetFinishSequence(0);
+    figure->ClearQueue();
+    role->PlayOffenseAction(figure, OFFENSE_WAIT);
+}
+
+void BaseRunHandler::StretchBackStep(float t, PlayerCharacter* figure, OffenseRole* role, uGesture* running) {
+    if (TakeOffWhenOrdered(figure, role) || !role->IsRowClip(running, OFFENSE_STRETCH_BACK, 1, true)) return;
+    role->SetNextFidgetTime(t);
+    figure->ClearQueue();
+    role->PlayOffenseAction(figure, OFFENSE_ON_BASE);
+}
+
+void BaseRunHandler::TakeOffStep(PlayerCharacter* figure, OffenseRole* role) {
+    figure->SetFinishSequence(0);
+    figure->ClearQueue();
+    role->PlayOffenseAction(figure, OFFENSE_RUN);
+    mLaneDone = 0;
+    mTurnDuration = 2.0f;
+    mTurnTime = 0.0f;
+    if (role->mState != RUNNING) {
+        role->mState = RUNNING;
+        role->mBaseTouchTime = kNeverTouched;
+    }
+}
+
+void BaseRunHandler::StruckOutStep(float t, float dt, MatchState* match, PlayerCharacter* figure, OffenseRole* role,
+                                   uGesture* running) {
+    if (role->IsRowClip(running, OFFENSE_STRUCK_OUT, 1, true) && match->mPlayManager)
+        match->mPlayManager->PutOut(t, dt, figure);
 }
 
 void BaseRunHandler::OrderRun(float t, MatchState* match, PlayerCharacter* figure, int32_t base) {
@@ -202,7 +233,7 @@ void BaseRunHandler::OrderRun(float t, MatchState* match, PlayerCharacter* figur
     OffenseRole* role = OffenseOf(figure);
     figure->SetFinishSequence(0);
     figure->ClearQueue();
-    role->PlayOffenseAction(figure, 5);
+    role->PlayOffenseAction(figure, OFFENSE_RUN);
     role->FaceBase(t, base, match);
     if (figure->GetRunnerAction() != STOP) {
         mLaneDone = 0;
@@ -233,8 +264,8 @@ void BaseRunHandler::Run(float t, float dt, MatchState* match, PlayerCharacter* 
         return mLaneDone != 0;
     };
     auto slideOrStop = [&](const Vec3& base) {
-        if (order == SLIDE && Dist2(foot, base) <= kSlide2) { role->PlayOffenseNow(14, t, dt); return true; }
-        if (order == STOP && Dist2(foot, base) <= kStop2) { role->PlayOffenseNow(15, t, dt); return true; }
+        if (order == SLIDE && Dist2(foot, base) <= kSlide2) { role->PlayOffenseNow(OFFENSE_SLIDE, t, dt); return true; }
+        if (order == STOP && Dist2(foot, base) <= kStop2) { role->PlayOffenseNow(OFFENSE_STOP, t, dt); return true; }
         return false;
     };
     switch (role->mBaseValue) {
@@ -249,7 +280,7 @@ void BaseRunHandler::Run(float t, float dt, MatchState* match, PlayerCharacter* 
                     role->mState = FIRST_BASE;
                     figure->SetFinishSequence(0);
                     figure->ClearQueue();
-                    role->PlayOffenseAction(figure, 8);
+                    role->PlayOffenseAction(figure, OFFENSE_OVERRUN);
                     role->mBaseValue = 1;
                     role->mRunnerBase = 0;
                     figure->SetRunnerAction(NOTHING);
@@ -287,12 +318,12 @@ void BaseRunHandler::Run(float t, float dt, MatchState* match, PlayerCharacter* 
     case 3: {
         const Vec3 home = Point(match, MatchState::HOME_PLATE_POINT);
         aim = home;
-        if (order == SLIDE && Dist2(foot, home) <= kSlide2) { role->PlayOffenseNow(14, t, dt); break; }
+        if (order == SLIDE && Dist2(foot, home) <= kSlide2) { role->PlayOffenseNow(OFFENSE_SLIDE, t, dt); break; }
         if (Dist2(foot, home) <= 1.0f) {
             role->mState = HOME;
             role->mRunnerBase = 3;
             // Scoring: the walk to the bench goes on with the running clip.
-            figure->SetSequenceId(20);
+            figure->SetSequenceId(OFFENSE_SCORED);
             role->mBaseValue = role->BenchValue();
             role->mRunnerBase = 6;
             mFade = 1.0f;
@@ -328,7 +359,7 @@ void BaseRunHandler::StopOnBase(float t, float dt, MatchState* match, PlayerChar
     Vec3 foot;
     figure->GetFootPosition(foot);
     foot.y = 0.0f;
-    if (action == 14 && role->IsRowClip(running, 14, 0, true)) {
+    if (action == OFFENSE_SLIDE && role->IsRowClip(running, OFFENSE_SLIDE, 0, true)) {
         const Vec3 pos = figure->GetWorldTranslate();
         if (Dist2({pos.x, 0, pos.z}, base) > Dist2(foot, base)) {
             figure->SetTranslate(base + (pos - foot));
@@ -337,7 +368,7 @@ void BaseRunHandler::StopOnBase(float t, float dt, MatchState* match, PlayerChar
         }
     }
     const bool close = Dist2(foot, base) <= 1.0f;
-    const bool settled = role->IsRowClip(running, action, action == 14 ? 2 : 1, true);
+    const bool settled = role->IsRowClip(running, action, action == OFFENSE_SLIDE ? 2 : 1, true);
     if (!close && !settled) return;
     // A runner whose stop ends short of the base is still put on it, so he counts as standing there.
     if (role->mState != FIRST_BASE + b) {

@@ -13,11 +13,20 @@ class PlayerCharacter;
 
 class FieldPlayManager {
 public:
-    // 0-3 regular play, 4 Home Run Derby with both sides batting, 5 derby against a computed score,
+    // The game a play manager runs, fixed when it is set up. 0-3 a regular game, named by who steers
+    // side 0 and side 1; 4 Home Run Derby with both sides batting, 5 derby against a computed score,
     // 6 an off-screen tournament game.
-    enum PlayMode { PLAY_DERBY = 4, PLAY_DERBY_SCORE = 5, PLAY_OFF_SCREEN = 6 };
+    enum PlayMode : int32_t {
+        PLAY_HUMAN_HUMAN = 0,
+        PLAY_HUMAN_COMPUTER = 1,
+        PLAY_COMPUTER_COMPUTER = 2,
+        PLAY_COMPUTER_HUMAN = 3,
+        PLAY_DERBY_BOTH = 4,
+        PLAY_DERBY_TARGET = 5,
+        PLAY_OFFSCREEN = 6,
+    };
     // Either form of the Home Run Derby.
-    static constexpr bool IsDerby(int32_t mode) { return mode == PLAY_DERBY || mode == PLAY_DERBY_SCORE; }
+    static constexpr bool IsDerby(int32_t mode) { return mode == PLAY_DERBY_BOTH || mode == PLAY_DERBY_TARGET; }
 
     virtual ~FieldPlayManager() = default;
 
@@ -38,7 +47,6 @@ public:
     virtual int32_t FindHeldBase() const = 0;
     // The human player's reset of a play.
     virtual void ResetPlay(float time, float dt) = 0;
-    virtual void ScoreHomeRun() = 0;
 
     // The bat met the ball: true when the hit stands.
     virtual bool ResolveHit(float time, float dt) = 0;

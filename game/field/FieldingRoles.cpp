@@ -135,38 +135,44 @@ RightFieldRole::RightFieldRole(PlayerCharacter* figure) : FieldingPositionRole(f
 
 int32_t CatcherReadyHandler::Handle(float t, float dt, MatchState* match, int32_t action, PlayerCharacter* figure,
                                     float* animationDt, uGesture* running) {
-    PlayerRole* role = figure ? figure->GetFieldingRole() : nullptr;
-    if (!role || figure->IsBatting()) return 5;
-    if (match->mSwingResult == 2 && action != 45) {
+    // This handler is made by the catcher's role alone.
+    auto* role = static_cast<CatcherRole*>(figure ? figure->GetFieldingRole() : nullptr);
+    if (!role || figure->IsBatting()) return GET_READY;
+    if (match->mSwingResult == 2 && action != FIELD_SQUAT) {
         figure->SetFinishSequence(0);
         figure->ClearQueue();
-        role->PlayFieldAction(figure, 45);
-        return 5;
+        role->PlayFieldAction(figure, FIELD_SQUAT);
+        return GET_READY;
     }
-    if (match->GetBallStatus() == BALL_IN_FLIGHT && action != 0 && action != 46) {
+    if (match->GetBallStatus() == BALL_IN_FLIGHT && action != FIELD_NEUTRAL && action != FIELD_SQUAT_TO_NEUTRAL) {
         figure->SetFinishSequence(0);
         figure->ClearQueue();
-        role->PlayFieldAction(figure, 46);
-        return 5;
+        role->PlayFieldAction(figure, FIELD_SQUAT_TO_NEUTRAL);
+        return GET_READY;
     }
     switch (action) {
-    case 0:
-        // A catcher named to take a throw home goes on to his catch in mode 1.
-        return role->IdleStep(t, dt, match, 5) == 1 ? 1 : 5;
-    case 1: role->MoveStep(t, dt, match, 5, animationDt); return 5;
-    case 2: role->ArriveNeutralStep(t, 5); return 5;
-    case 4:
-        role->ChaseStep(t, dt, match, 0, animationDt);
-        return 0;
-    case 46:
-        if (role->IsRowClip(running, 46, 1)) {
-            figure->SetFinishSequence(0);
-            figure->ClearQueue();
-            role->PlayFieldAction(figure, 0);
-        }
-        return 5;
+    case FIELD_NEUTRAL:
+        // A catcher named to take a throw home goes on to his catch in mode CATCH_BALL.
+        return role->IdleStep(t, dt, match, GET_READY) == CATCH_BALL ? CATCH_BALL : GET_READY;
+    case FIELD_RUN: role->MoveStep(t, dt, match, GET_READY, animationDt); return GET_READY;
+    case FIELD_ARRIVE: role->ArriveNeutralStep(t, GET_READY); return GET_READY;
+    case FIELD_CHASE:
+        role->ChaseStep(t, dt, match, THROW_BALL, animationDt);
+        return THROW_BALL;
+    case FIELD_SQUAT_TO_NEUTRAL: return role->StandUpStep(t, dt, running);
     default:
-        if (action >= 31 && action <= 35) role->FidgetStep(t, dt, 5, action, running);
-        return 5;
+        if (action >= FIELD_HAND_INTO_GLOVE && action <= FIELD_TAP_FOOT)
+            role->FidgetStep(t, dt, GET_READY, action, running);
+        return GET_READY;
     }
+}
+
+int32_t CatcherRole::StandUpStep(float t, float dt, uGesture* running) {
+    (void)t, (void)dt;
+    if (IsRowClip(running, FIELD_SQUAT_TO_NEUTRAL, 1)) {
+        mFigure->SetFinishSequence(0);
+        mFigure->ClearQueue();
+        PlayFieldAction(mFigure, FIELD_NEUTRAL);
+    }
+    return GET_READY;
 }

@@ -30,7 +30,9 @@ class CatcherRole : public FieldingPositionRole {
 public:
     explicit CatcherRole(PlayerCharacter* figure);
     RoleHandler* CreateHandler5() override;
-    int32_t GetReadyAction(float, MatchState*) override { return 0; }
+    int32_t GetReadyAction(float, MatchState*) override { return FIELD_NEUTRAL; }
+    // Out of the squat once the ball is in play: neutral when the rise is over.
+    int32_t StandUpStep(float t, float dt, uGesture* running);
 };
 
 class FirstBaseRole : public FieldingPositionRole {

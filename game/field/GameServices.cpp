@@ -40,5 +40,8 @@ int GameServices::GetWidth() const { return theApp ? theApp->mWidth : 640; }
 int GameServices::GetHeight() const { return theApp ? theApp->mHeight : 480; }
 nixInstallSettings* GameServices::GetInstallSettings() const { return theApp ? theApp->mInstallSettings : nullptr; }
 bool GameServices::AnyInputPressed() const { return theApp && theApp->AnyInputPressed(); }
-bool GameServices::AnyInputReleased() const { return theApp && theApp->AnyInputReleased(); }
+bool GameServices::AnyInputReleased() const {
+    if (anyInputReleased) return anyInputReleased();
+    return theApp && theApp->AnyInputReleased();
+}
 NiA3dSoundSystem* GameServices::GetSoundSystem() const { return NiA3dSoundSystem::GetSoundSystem(); }

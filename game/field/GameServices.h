@@ -1,12 +1,12 @@
 #pragma once
-// The one road from game code to the objects the application holds for it. The application fills in
-// the entries it owns (the scene root for the whole run, the settings, the current game's
-// sound-effect bank and shadow manager while a game runs) and clears each when the object goes; the
+// The one road from game code to the objects the application holds for it. The owners fill in their
+// entries (the application the scene root for the whole run and the settings, the game session its
+// sound-effect bank and shadow manager while its game runs) and clear each when the object goes; the
 // framework objects every application has (devices, renderer, debug text, texture cache, idle
 // manager, sound system, frame rate) are answered from the application object here, so game code
-// never reads it itself. A test sets the entries it needs, and the hooks that stand in for the scene
-// and the sound, and calls ResetGameServices() when it ends. What is missing is simply not used: no
-// sound stays silent, no layer leaves the trail undrawn.
+// never reads it itself. A test sets the entries it needs, and the hooks that stand in for the scene,
+// the sound and the released input, and calls ResetGameServices() when it ends. What is missing is
+// simply not used: no sound stays silent, no layer leaves the trail undrawn.
 
 #include <functional>
 
@@ -42,6 +42,9 @@ struct GameServices {
     std::function<void(NiAVObject*)> detachFromLayer2;
     // One of the three ground-hit sounds, 0-2.
     std::function<void(int)> playGroundHit;
+    // Stand-in for the devices' answer to "was any input released since the last poll"; unset, the
+    // application's devices answer.
+    std::function<bool()> anyInputReleased;
 
     nixTextureCache* GetTextureCache() const;
     int GetTextureFilterMode() const { return textureFilterMode; }

@@ -3,10 +3,8 @@
 #include <cstring>
 #include <sstream>
 
-#include "framework/nixRandom.h"
 #include "game/data/RecordStream.h"
 #include "game/field/BallNode.h"
-#include "game/field/GameServices.h"
 #include "game/field/PlayerCharacter.h"
 #include "game/field/TeamSquad.h"
 #include "game/field/FieldPlayManager.h"
@@ -116,6 +114,9 @@ void MatchState::SetPlayState(PlayState state) {
 }
 
 void MatchState::SetBallHolder(PlayerCharacter* holder) {
+    // A fielder who takes the ball has no throw under way, even when one of his was cut short (he
+    // was sent to receive before his throw's clip was over).
+    if (holder && holder != mBallHolder) holder->SetThrowRequested(0);
     mBallHolder = holder;
     if (!holder && mPlayManager) mPlayManager->SetActivePlayer(false);
 }
@@ -132,22 +133,9 @@ void MatchState::SetBallGrounded(bool touched) {
     mBallGrounded = touched ? 1 : 0;
     if (mBall) {
         if (RefPtr<nixRigidBody> body = mBall->GetRigidBody()) mGroundTime = body->GetLastContactTime();
+        if (touched) mGroundPosition = mBall->GetWorldTranslate();
     }
     mHitZone = 0;
-    if (!touched) return;
-
-    if (mPlayManager) mPlayManager->ShowLandingMarker(false);
-    int sound = gRandom.Next() % 3;
-    gGameServices.PlayGroundHit(sound);
-
-    if (mPlayState == FAIR_BALL && mBall && mPlayManager) {
-        Vec3 p = mBall->GetWorldTranslate();
-        p.y = 0.0f;
-        Vec3 home = mFieldPoints[HOME_PLATE_POINT];
-        float distance = (p - home).Length();
-        if (mPlayManager->GetGroundRuleDistance() + 1.0f < distance) SetPlayState(HOME_RUN);
-    }
-    if (mPlayManager) mPlayManager->ScoreHomeRun();
 }
 
 void MatchState::SetTeams(TeamSquad* squad0, TeamSquad* squad1) {

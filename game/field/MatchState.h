@@ -146,7 +146,8 @@ public:
     void SetBallHolder(PlayerCharacter* holder);
     // The unit direction of the ball's velocity; zero when it hardly moves or there is no ball.
     void GetBallDirection(Vec3& out) const;
-    // The ball reports its first ground contact of a flight with true; ResetHit clears with false.
+    // The ball reports its first ground contact of a flight with true, noting when and where it
+    // touched; ResetHit clears with false. The umpire judges the contact after the physics step.
     void SetBallGrounded(bool touched);
     void SetTeams(TeamSquad* squad0, TeamSquad* squad1);
     TeamSquad* GetTeam(int squad) const { return (squad == 0 || squad == 1) ? mTeams[squad].Get() : nullptr; }
@@ -184,6 +185,7 @@ public:
     Vec3 mBallTarget;
     uint8_t mBallGrounded = 0;
     float mGroundTime = -1.0f;
+    Vec3 mGroundPosition;  // the ball where it last touched down
     float mHitTime = -1.0f;
     PlayerCharacter* mBallHolder = nullptr;
     BallNode* mBall = nullptr;  // not owned

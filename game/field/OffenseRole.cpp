@@ -21,9 +21,9 @@ void OffenseRole::PlaySwingSound() {
 void OffenseRole::StartSwing(PlayerCharacter* figure, float t, float dt) {
     figure->ClearQueue();
     if (uGesture* swing = figure->MapGesture(28)) swing->SetStartTime(0.0f);
-    PlayOffenseAction(figure, 2);
+    PlayOffenseAction(figure, OFFENSE_SWING);
     figure->StartQueue(t, dt);
-    PlayOffenseAction(figure, 3);
+    PlayOffenseAction(figure, OFFENSE_MISS);
     figure->SetFinishSequence(1);
 }
 
@@ -68,7 +68,7 @@ void OffenseRole::ResetPose(float t) {
     if (!mFigure) return;
     mFigure->ClearQueue();
     mFigure->QueueGesture(mFigure->MapGesture(25));
-    mFigure->SetQueuedId(0);
+    mFigure->SetQueuedId(OFFENSE_WAIT);
     SetNextFidgetTime(t);
     mFigure->SetRotate(Mat3::IDENTITY);
     mState = AT_BAT;
@@ -76,6 +76,8 @@ void OffenseRole::ResetPose(float t) {
     mFigure->SetTranslate(GetBatterOffset());
     mFigure->SetAlpha(0, 0.0f);
     mRunnerBase = 6;
+    // A batter taking his stance has judged no pitch yet.
+    if (mRunHandler) mRunHandler->mJudgedRelease = -1.0f;
 }
 
 bool OffenseRole::IsPlayFinished(uint32_t arg) {
@@ -83,7 +85,7 @@ bool OffenseRole::IsPlayFinished(uint32_t arg) {
     return !(mState == RUNNING && mBaseValue <= 3);
 }
 
-int32_t OffenseRole::GetFidgetAction() { return 9 + gRandom.Next() % 5; }
+int32_t OffenseRole::GetFidgetAction() { return OFFENSE_BANG_PLATE + gRandom.Next() % 5; }
 
 int32_t OffenseRole::BenchValue() const {
     RoleSquad* squad = mFigure ? mFigure->GetRoleSquad() : nullptr;
@@ -93,7 +95,7 @@ int32_t OffenseRole::BenchValue() const {
 void OffenseRole::WalkOff(float t, uint8_t angry) {
     mFigure->SetFinishSequence(0);
     mFigure->ClearQueue();
-    PlayOffenseAction(mFigure, angry && gRandom.Next() % 100 < 50 ? 23 : 21);
+    PlayOffenseAction(mFigure, angry && gRandom.Next() % 100 < 50 ? OFFENSE_WALK_OFF_ANGRY : OFFENSE_WALK_OFF);
     mBaseValue = BenchValue();
     mRunnerBase = 6;
     mFigure->StartQueue(t, 0.0f);
@@ -120,7 +122,7 @@ void OffenseRole::HoldRunner() {
 void OffenseRole::CommandRunner(float t, float dt, MatchState* match, PlayerCharacter* figure, int32_t order,
                                 int32_t base) {
     if (!figure) figure = mFigure;
-    if (order == 5) {
+    if (order == OFFENSE_RUN) {
         if (mRunHandler) mRunHandler->OrderRun(t, match, figure, base);
         figure->StartQueue(t, dt);
     } else {
@@ -139,17 +141,17 @@ void OffenseRole::OnDirectionInput(float t, float dt, MatchState* match) {
 
 void OffenseRole::OnStrikeOut(float t, float dt, MatchState* match) {
     (void)match;
-    PlayOffenseNow(22, t, dt);
+    PlayOffenseNow(OFFENSE_STRUCK_OUT, t, dt);
 }
 
 void OffenseRole::SwingPress(float t, float dt, MatchState* match) {
     (void)match;
-    if (!mFigure || mState != AT_BAT || mFigure->GetSequenceId() == 22) return;
-    PlayOffenseNow(1, t, dt);
+    if (!mFigure || mState != AT_BAT || mFigure->GetSequenceId() == OFFENSE_STRUCK_OUT) return;
+    PlayOffenseNow(OFFENSE_LOAD, t, dt);
 }
 
 void OffenseRole::SwingRelease(float t, float dt, MatchState* match) {
-    if (!mFigure || !match || mFigure->GetSequenceId() == 22) return;
+    if (!mFigure || !match || mFigure->GetSequenceId() == OFFENSE_STRUCK_OUT) return;
     PlayerRole* current = mFigure->GetRole();
     if (!current || current->mState != AT_BAT) return;
     StartSwing(mFigure, t, dt);
@@ -171,7 +173,7 @@ void OffenseRole::StandNeutral(float t) {
     SetNextFidgetTime(t);
     mFigure->SetFinishSequence(0);
     mFigure->ClearQueue();
-    PlayOffenseAction(mFigure, 7);
+    PlayOffenseAction(mFigure, OFFENSE_ON_BASE);
 }
 
 void OffenseRole::PlayOffenseNow(int32_t action, float t, float dt) {

@@ -12,8 +12,12 @@
 #include "game/field/PlayerRoleSquad.h"
 #include "game/field/FieldPlayManager.h"
 
+// Kind 0 is the front of the mat on its centre line. In front of the plate's rear point the plate's
+// corner is cut out of the mat, so its point lies behind the rear point instead, on the mat, as far
+// from the corner as the other points keep from the mat's edges (0.0381 m): a clean pitch there is
+// a strike whatever its launch angle.
 const Vec3 PitcherRole::PITCH_TARGETS[9] = {
-    {0.0f, 0.0f, 0.0381f},     {-0.2286f, 0.0f, 0.0889f}, {-0.127f, 0.0f, -0.2667f},
+    {0.0f, 0.0f, -0.0381f},    {-0.2286f, 0.0f, 0.0889f}, {-0.127f, 0.0f, -0.2667f},
     {-0.2286f, 0.0f, -0.762f}, {0.0f, 0.0f, -0.5715f},    {0.2286f, 0.0f, -0.762f},
     {0.127f, 0.0f, -0.2667f},  {0.2286f, 0.0f, 0.0381f},  {0.0f, 0.0f, -0.2667f},
 };
@@ -50,7 +54,7 @@ void PitcherRole::ResetPose(float t) {
 
 RoleHandler* PitcherRole::CreateHandler4() { return new (std::nothrow) PitcherPitchHandler; }
 
-int32_t PitcherRole::GetFidgetAction() { return 36 + gRandom.Next() % 5; }
+int32_t PitcherRole::GetFidgetAction() { return FIELD_BALL_INTO_GLOVE + gRandom.Next() % 5; }
 
 int32_t PitcherRole::GetReadyAction(float t, MatchState* match) { return ChoosePitch(t, match); }
 
@@ -70,13 +74,16 @@ int32_t PitcherRole::ChooseKind(MatchState* match) {
 }
 
 int32_t PitcherRole::ChoosePitch(float t, MatchState* match) {
-    if (!match || !IsHolder(match)) return 0;
+    if (!match || !IsHolder(match)) return FIELD_NEUTRAL;
+    // A pitcher who holds the ball of a live play's batted ball stands ready with it: the next
+    // pitch waits for the next play.
+    if (!match->IsTimeOut() && match->mHitTime > match->mPlayStartTime) return FIELD_NEUTRAL;
     mPitchTime = t + 2.0f + static_cast<float>(gRandom.Next() % 2000) * 0.001f;
     match->mNextPitchTime = mPitchTime;
     match->SetBallStatus(BALL_PITCHER_READY);
     match->mPitchKind = ChooseKind(match);
     if (!mFigure->IsHumanControlled()) match->mSwingResult = 2;
-    return 41;
+    return FIELD_WIND_UP;
 }
 
 PitcherRole::PitchTarget PitcherRole::ComputePitchTarget(MatchState* match, PlayerCharacter* figure) {
@@ -109,18 +116,18 @@ int32_t PitcherRole::ReleaseStep(float t, float dt, MatchState* match, uGesture*
     case BALL_CAUGHT:
         mFigure->SetFinishSequence(0);
         mFigure->ClearQueue();
-        PlayActionNow(43, t, dt);
-        return 4;
+        PlayActionNow(FIELD_BACK_TO_MOUND, t, dt);
+        return PITCH_BALL;
     case BALL_PITCHER:
     case BALL_PITCHER_READY: {
         uGesture* pitchClip = mFigure->MapGesture(3);
         if (!running || running != pitchClip) {
             mMoveInputEnabled = 1;
-            return 0;
+            return THROW_BALL;
         }
         float start = 0, time = 0;
         mFigure->GetTimes(start, time);
-        if (!(time > 0.5f * running->GetDuration())) return 4;
+        if (!(time > 0.5f * running->GetDuration())) return PITCH_BALL;
         PitchTarget target = ComputePitchTarget(match, mFigure);
         target.point.z += 0.5f;
         match->mGroundTime = 0.0f;
@@ -144,13 +151,13 @@ int32_t PitcherRole::ReleaseStep(float t, float dt, MatchState* match, uGesture*
         mPitched = 0;
         if (RoleSquad* squad = mFigure->GetRoleSquad()) squad->SetActivePlayer(-1);
         match->mSwingResult = 0;
-        return 4;
+        return PITCH_BALL;
     }
     case BALL_PITCHED:
         mMoveInputEnabled = 1;
-        return 0;
+        return THROW_BALL;
     default:
-        return 0;
+        return THROW_BALL;
     }
 }
 
@@ -164,7 +171,7 @@ void PitcherRole::StartPitch(float t, float dt, MatchState* match) {
     match->mSwingResult = 2;
     mMoveInputEnabled = 0;
     mWindUp = 1;
-    PlayActionNow(41, t, dt);
+    PlayActionNow(FIELD_WIND_UP, t, dt);
 }
 
 void PitcherRole::SelectPitch(int32_t kind, float t, float dt, MatchState* match) {
@@ -178,7 +185,7 @@ void PitcherRole::SelectPitch(int32_t kind, float t, float dt, MatchState* match
         return;
     }
     mPitched = 1;
-    PlayActionNow(42, t, dt);
+    PlayActionNow(FIELD_PITCH, t, dt);
     mWindUp = 0;
     match->mPitchKind = kind;
 }
@@ -187,22 +194,31 @@ int32_t PitcherPitchHandler::Handle(float t, float dt, MatchState* match, int32_
                                     float* animationDt, uGesture* running) {
     (void)animationDt;
     auto* role = static_cast<PitcherRole*>(FieldingOf(figure));
-    if (!role || figure->IsBatting()) return 5;
+    if (!role || figure->IsBatting()) return GET_READY;
     switch (action) {
-    case 41:
-        if (!figure->IsHumanControlled() && t > role->mPitchTime && !match->IsTimeOut()) role->PlayActionNow(42, t, dt);
-        return 4;
-    case 42: return role->ReleaseStep(t, dt, match, running);
-    case 43:
-        if (role->IsRowClip(running, 43, 1)) role->PlayActionNow(44, t, dt);
-        return 4;
-    case 48:
-    case 49:
-        if (role->IsRowClip(running, action, 1)) {
-            role->PlayActionNow(0, t, dt);
-            return 5;
-        }
-        return 4;
-    default: return 5;
+    case FIELD_WIND_UP: return role->WindUpStep(t, dt, match);
+    case FIELD_PITCH: return role->ReleaseStep(t, dt, match, running);
+    case FIELD_BACK_TO_MOUND: return role->BackToMoundStep(t, dt, running);
+    case FIELD_STRUCK_EM_OUT:
+    case FIELD_WALKED_EM: return role->CheerStep(t, dt, action, running);
+    default: return GET_READY;
     }
+}
+
+int32_t PitcherRole::WindUpStep(float t, float dt, MatchState* match) {
+    if (!mFigure->IsHumanControlled() && t > mPitchTime && !match->IsTimeOut()) PlayActionNow(FIELD_PITCH, t, dt);
+    return PITCH_BALL;
+}
+
+int32_t PitcherRole::BackToMoundStep(float t, float dt, uGesture* running) {
+    if (IsRowClip(running, FIELD_BACK_TO_MOUND, 1)) PlayActionNow(FIELD_READY_FOR_PITCH, t, dt);
+    return PITCH_BALL;
+}
+
+int32_t PitcherRole::CheerStep(float t, float dt, int32_t action, uGesture* running) {
+    if (IsRowClip(running, action, 1)) {
+        PlayActionNow(FIELD_NEUTRAL, t, dt);
+        return GET_READY;
+    }
+    return PITCH_BALL;
 }

@@ -26,13 +26,20 @@ public:
     void StartPitch(float t, float dt, MatchState* match) override;
     void SelectPitch(int32_t kind, float t, float dt, MatchState* match) override;
 
-    // The computer's choice of pitch time and kind; answers the action to play (0 without the ball).
+    // The computer's choice of pitch time and kind; answers the action to play (neutral without the ball).
     int32_t ChoosePitch(float t, MatchState* match);
     // The pitch kind of the count; in the two derby modes always a strike kind.
     static int32_t ChooseKind(MatchState* match);
     static int32_t StrikeKind();
-    // The release step of the delivery (action 42).
+    // The steps of the pitcher's actions in mode PITCH_BALL; each answers the next mode.
+    // The wind-up: the computer pitcher delivers once his pitch time has come.
+    int32_t WindUpStep(float t, float dt, MatchState* match);
+    // The release of the delivery.
     int32_t ReleaseStep(float t, float dt, MatchState* match, uGesture* running);
+    // Back to the mound after the pitch, then the ready pose.
+    int32_t BackToMoundStep(float t, float dt, uGesture* running);
+    // The reaction to a strike-out or a walk, then neutral.
+    int32_t CheerStep(float t, float dt, int32_t action, uGesture* running);
 
     struct PitchTarget {
         float angle = 0.0f;

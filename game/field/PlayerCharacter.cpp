@@ -692,8 +692,19 @@ bool PlayerCharacter::IsInsidePlayingField(const Vec3& p, MatchState* match) con
     if (!match) return true;
     Vec3 home;
     match->GetBasePoint(home, MatchState::HOME_PLATE_POINT);
-    return IsInsidePlayingArea(p, match->IsTimeOut(), match->mPlayingAreaNearestDepth, match->mPlayingAreaApex,
-                               match->mPlayingAreaRadius, home);
+    const float depth = match->mPlayingAreaNearestDepth, radius = match->mPlayingAreaRadius;
+    const Vec3& apex = match->mPlayingAreaApex;
+    if (IsInsidePlayingArea(p, match->IsTimeOut(), depth, apex, radius, home)) return true;
+    // A loose ball that has come down and rolled beyond the edge (against the fence, onto the foul
+    // ground by the lines) is fetched where it lies: while it lies there, the edge gives way as far
+    // as the ball. The walls keep the ball, and the fielders after it, in the park.
+    BallNode* ball = match->GetBall();
+    if (!ball || match->GetBallHolder() || !match->mBallGrounded) return false;
+    Vec3 at = ball->GetWorldTranslate();
+    at.y = 0.0f;
+    if (IsInsidePlayingArea(at, false, depth, apex, radius, home)) return false;
+    const float reach = std::max(radius, std::sqrt(Length2(at - home)) + 2.0f);
+    return p.z >= depth && Length2(p - home) < reach * reach;
 }
 
 void PlayerCharacter::ReturnToPosition(float t, float dt, MatchState* match) {
@@ -748,10 +759,10 @@ void PlayerCharacter::SteerStep(const Vec3& target, float dt, float* animationDt
             (near - p).SqrLength() < 3.0625f && mCurrentRole) {
             SetFinishSequence(0);
             ClearQueue();
-            SetSequenceId(4);
-            mCurrentRole->PlayFieldAction(this, 4);
+            SetSequenceId(FIELD_CHASE);
+            mCurrentRole->PlayFieldAction(this, FIELD_CHASE);
             StartQueue(now, dt);
-            mCurrentRole->SetMode(1);
+            mCurrentRole->SetMode(CATCH_BALL);
             StartQueue(now, dt);
         }
     } else {
@@ -775,9 +786,9 @@ void PlayerCharacter::SteerStep(const Vec3& target, float dt, float* animationDt
         if (match->GetBallHolder() == this && !mDirectionHeld) {
             SetFinishSequence(0);
             ClearQueue();
-            SetSequenceId(4);
-            if (mCurrentRole) mCurrentRole->PlayFieldAction(this, 0);
-            SetSequenceId(7);
+            SetSequenceId(FIELD_CHASE);
+            if (mCurrentRole) mCurrentRole->PlayFieldAction(this, FIELD_NEUTRAL);
+            SetSequenceId(FIELD_RUN_CATCH_MID);
             StartQueue(now, dt);
             return;
         }
@@ -831,7 +842,11 @@ bool PlayerCharacter::TestSwingContact(float t, float dt, MatchState* match, Pla
     if (!ComputeContact(t, match, batter, c)) return false;
     const int sound = BatSoundForOffset(c.offset);
     if (RefPtr<BallNode> ball = match->GetBall()) {
-        ball->SetTranslate(ball->GetTranslate() + c.direction * (c.speed * dt));
+        // The frame's step along the new path, not into the ground: a ball struck down from just
+        // above it would start below the ground and never meet it.
+        Vec3 p = ball->GetTranslate() + c.direction * (c.speed * dt);
+        p.y = std::max(p.y, BallNode::FLOOR_HEIGHT);
+        ball->SetTranslate(p);
         ball->Launch(c.direction.x, c.direction.y, c.direction.z, c.speed, c.spin);
     }
     match->mHitDirection = c.horizontalAngle;

@@ -197,29 +197,34 @@ void PlayerControls::Poll(float time, float dt) {
 
     if (nixKeyMapper::KeyReleased(KEY_R) &&
         (nixKeyMapper::KeyReleased(KEY_LEFT_ALT) || nixKeyMapper::KeyReleased(KEY_RIGHT_ALT))) {
-        Send(RESET_COMMAND, time, dt);
+        Send(COMMAND_RESET_PLAY, time, dt);
         return;
     }
 
     const bool left = Ask(SLOT_LEFT, HELD), right = Ask(SLOT_RIGHT, HELD);
     const bool up = Ask(SLOT_UP, HELD), down = Ask(SLOT_DOWN, HELD);
 
-    if (Ask(SLOT_SWING, WENT_DOWN)) Send(5, time, dt);
-    else if (Ask(SLOT_SWING, WENT_UP)) Send(6, time, dt);
+    if (Ask(SLOT_SWING, WENT_DOWN)) Send(COMMAND_SWING_PRESS, time, dt);
+    else if (Ask(SLOT_SWING, WENT_UP)) Send(COMMAND_SWING_RELEASE, time, dt);
 
     if (Ask(SLOT_PITCH, WENT_DOWN)) {
-        Send(8, time, dt);
+        Send(COMMAND_START_PITCH, time, dt);
     } else if (Ask(SLOT_PITCH, WENT_UP) && !(left && right) && !(up && down)) {
         // Nine kinds on a three-by-three grid of the directions.
         const int column = left ? 1 : right ? 2 : 0;
         const int row = up ? 1 : down ? 2 : 0;
-        Send(9 + column * 3 + row, time, dt);
+        Send(COMMAND_SELECT_PITCH + column * 3 + row, time, dt);
     }
 
     if (Ask(SLOT_THROW, WENT_DOWN)) {
-        Send(0, time, dt);
+        Send(COMMAND_THROW_BUTTON_DOWN, time, dt);
     } else if (Ask(SLOT_THROW, WENT_UP)) {
-        Send(left ? 4 : up ? 3 : down ? 1 : right ? 2 : 3, time, dt);
+        Send(left ? COMMAND_THROW_TO_THIRD
+             : up ? COMMAND_THROW_TO_SECOND
+             : down ? COMMAND_THROW_TO_HOME
+             : right ? COMMAND_THROW_TO_FIRST
+             : COMMAND_THROW_TO_SECOND,
+             time, dt);
     }
 
     if (!Ask(SLOT_THROW, HELD) && mDirectionCallback) {
@@ -250,8 +255,8 @@ void PlayerControls::Poll(float time, float dt) {
         mDirectionCallback(bits, &vector, angle, time, dt, mDirectionContext);
     }
 
-    if (Ask(SLOT_SHIFT, WENT_UP)) Send(20, time, dt);
-    Send(Ask(SLOT_ADVANCE, HELD) ? 18 : 19, time, dt);
-    Send(Ask(SLOT_HOLD, HELD) ? 21 : 22, time, dt);
-    Send(Ask(SLOT_RETURN, HELD) ? 23 : 24, time, dt);
+    if (Ask(SLOT_SHIFT, WENT_UP)) Send(COMMAND_SHIFT_OUTFIELD, time, dt);
+    Send(Ask(SLOT_ADVANCE, HELD) ? COMMAND_ADVANCE_RUNNERS : COMMAND_ADVANCE_RUNNERS_OFF, time, dt);
+    Send(Ask(SLOT_HOLD, HELD) ? COMMAND_HOLD_RUNNERS : COMMAND_HOLD_RUNNERS_OFF, time, dt);
+    Send(Ask(SLOT_RETURN, HELD) ? COMMAND_RETURN_RUNNERS : COMMAND_RETURN_RUNNERS_OFF, time, dt);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // One human player's keyboard, mouse and joysticks turned into game commands. Eleven bindings, one
 // per use, are asked every frame against the framework's polled device states; what happened
-// reaches the owner through a command callback (codes 0-25) and a direction callback.
+// reaches the owner through a command callback (a SquadCommand) and a direction callback.
 //
 // A binding code holds its device in the high 16 bits: 0 keyboard (low word a DirectInput scan code
 // 0-255), 1 mouse (button 0-2; 3 is held while the mouse moves left), j + 2 joystick j (button 0-31,
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/field/SquadCommand.h"
 #include "platform/NiMath.h"
 
 class nixMouse;
@@ -36,7 +37,6 @@ public:
         RIGHT_HELD = 1, LEFT_HELD = 2, UP_HELD = 4, DOWN_HELD = 8,
         RIGHT_RELEASED = 16, LEFT_RELEASED = 32, UP_RELEASED = 64, DOWN_RELEASED = 128,
     };
-    static constexpr uint32_t RESET_COMMAND = 25;
 
     using CommandCallback = void (*)(uint32_t code, float time, float dt, void* context);
     using DirectionCallback = void (*)(uint32_t bits, const Vec3* direction, float angle, float time, float dt,

@@ -13,7 +13,7 @@
 #include "game/field/PlayerRoleSquad.h"
 #include "game/field/FieldPlayManager.h"
 
-const int32_t FieldActionTable[50][3] = {
+const int32_t FieldActionTable[FIELD_ACTION_COUNT][3] = {
     {68, -1, -1}, {70, 75, -1}, {68, -1, -1}, {69, 72, -1}, {74, 75, -1},   // 0-4
     {65, -1, -1}, {78, -1, -1}, {79, -1, -1}, {77, -1, -1}, {82, 68, -1},   // 5-9
     {83, 68, -1}, {68, -1, -1}, {65, 83, 68}, {65, 82, 68}, {78, 83, 68},   // 10-14
@@ -26,7 +26,7 @@ const int32_t FieldActionTable[50][3] = {
     {88, 87, -1}, {89, 68, -1}, {90, 68, -1}, {7, 6, -1},   {9, 6, -1},     // 45-49
 };
 
-const int32_t OffenseActionTable[24][3] = {
+const int32_t OffenseActionTable[OFFENSE_ACTION_COUNT][3] = {
     {25, -1, -1}, {26, 17, -1}, {28, -1, -1}, {24, 25, -1}, {21, -1, -1}, {16, -1, -1},  // 0-5
     {16, -1, -1}, {42, -1, -1}, {31, 42, -1}, {15, 25, -1}, {20, 25, -1}, {44, 25, -1},  // 6-11
     {45, 25, -1}, {46, 25, -1}, {41, 34, 42}, {43, 42, -1}, {16, -1, -1}, {16, -1, -1},  // 12-17
@@ -112,7 +112,13 @@ void PlayerRole::Update(float t, float dt, MatchState* match, int32_t action, fl
     if (!match->IsTimeOut() && !mFigure->IsHumanControlled() && mFigure->GetFieldPosition() == PITCHER &&
         IsHolder(match) && match->GetBallStatus() == BALL_CAUGHT) {
         switch (mFigure->GetSequenceId()) {
-        case 20: case 21: case 22: case 27: case 28: case 29: case 30: break;
+        case FIELD_STANDING_CATCH:
+        case FIELD_THROW:
+        case FIELD_THROW_LONG:
+        case FIELD_CHASER_PICK_UP_LOW:
+        case FIELD_CHASER_PICK_UP_HIGH:
+        case FIELD_STEERED_PICK_UP_LOW:
+        case FIELD_STEERED_PICK_UP_HIGH: break;
         default: ThrowToChosenBase(t, dt, match); break;
         }
     }
@@ -150,13 +156,13 @@ bool PlayerRole::IsPlayFinished(uint32_t arg) {
     return PlayerCharacter::IsNear(p, GetStandingPoint());
 }
 
-int32_t PlayerRole::GetFidgetAction() { return 31 + gRandom.Next() % 5; }
+int32_t PlayerRole::GetFidgetAction() { return FIELD_HAND_INTO_GLOVE + gRandom.Next() % 5; }
 
-int32_t PlayerRole::GetReadyAction(float t, MatchState* match) { (void)t, (void)match; return 3; }
+int32_t PlayerRole::GetReadyAction(float t, MatchState* match) { (void)t, (void)match; return FIELD_READY_FOR_PLAY; }
 
 void PlayerRole::OnStrikeOut(float t, float dt, MatchState* match) {
     (void)match;
-    if (mFigure && mFigure->GetFieldPosition() == PITCHER) PlayActionNow(48, t, dt);
+    if (mFigure && mFigure->GetFieldPosition() == PITCHER) PlayActionNow(FIELD_STRUCK_EM_OUT, t, dt);
 }
 
 void PlayerRole::NewPlay(int32_t phase, float t, MatchState* match) {
@@ -196,14 +202,14 @@ void PlayerRole::SetMode(int32_t m) {
 // ---- actions
 
 void PlayerRole::PlayFieldAction(PlayerCharacter* figure, int32_t action) {
-    if (!figure || action < 0 || action >= 50) return;
+    if (!figure || action < 0 || action >= FIELD_ACTION_COUNT) return;
     for (int32_t id : FieldActionTable[action])
         if (id != -1) figure->QueueGesture(figure->MapGesture(id));
     figure->SetQueuedId(action);
 }
 
 void PlayerRole::PlayOffenseAction(PlayerCharacter* figure, int32_t action) {
-    if (!figure || action < 0 || action >= 24) return;
+    if (!figure || action < 0 || action >= OFFENSE_ACTION_COUNT) return;
     for (int32_t id : OffenseActionTable[action])
         if (id != -1) figure->QueueGesture(figure->MapGesture(id));
     figure->SetQueuedId(action);
@@ -225,8 +231,8 @@ void PlayerRole::SetNextFidgetTime(float t) {
 bool PlayerRole::IsRowClip(uGesture* running, int32_t action, int k, bool offense) const {
     if (!mFigure || !running || k < 0 || k > 2) return false;
     int32_t id = -1;
-    if (offense) { if (action >= 0 && action < 24) id = OffenseActionTable[action][k]; }
-    else if (action >= 0 && action < 50) id = FieldActionTable[action][k];
+    if (offense) { if (action >= 0 && action < OFFENSE_ACTION_COUNT) id = OffenseActionTable[action][k]; }
+    else if (action >= 0 && action < FIELD_ACTION_COUNT) id = FieldActionTable[action][k];
     return id != -1 && running == mFigure->MapGesture(id);
 }
 
@@ -354,7 +360,7 @@ int32_t PlayerRole::IdleStep(float t, float dt, MatchState* match, int32_t mode)
                 mFigure->CountDownStartDelay(dt);
                 return mode;
             }
-            PlayFieldAction(mFigure, 1);
+            PlayFieldAction(mFigure, FIELD_RUN);
             FacePoint(receiver ? Ground(BallPosition(match)) : target);
             return mode;
         }
@@ -370,7 +376,7 @@ int32_t PlayerRole::IdleStep(float t, float dt, MatchState* match, int32_t mode)
             const float lead = catchClip ? 0.5f * catchClip->GetDuration() : 0.0f;
             FacePoint(Ground(BallPosition(match)));
             if (t > match->mThrowArrivalTime - lead && match->GetBallStatus() == BALL_THROWN) {
-                PlayActionNow(20, t, dt);
+                PlayActionNow(FIELD_STANDING_CATCH, t, dt);
                 mFigure->SetMine(1, match);
                 return 1;
             }
@@ -384,13 +390,14 @@ int32_t PlayerRole::IdleStep(float t, float dt, MatchState* match, int32_t mode)
     }
     if (mode == BACKUP_PERSON_CATCHING_BALL) {
         if (!PlayerCharacter::IsNear(pos, target)) {
-            PlayFieldAction(mFigure, 1);
+            PlayFieldAction(mFigure, FIELD_RUN);
             FacePoint(target);
         }
         return mode;
     }
     if (mode == CATCH_BALL) {
-        if (mState == 7 && BallWithinReach(match, pos) && !IsHolder(match)) PlayPickUp(t, dt, match, 29, 30);
+        if (mState == 7 && BallWithinReach(match, pos) && !IsHolder(match))
+            PlayPickUp(t, dt, match, FIELD_STEERED_PICK_UP_LOW, FIELD_STEERED_PICK_UP_HIGH);
     }
     return mode;
 }
@@ -408,11 +415,11 @@ int32_t PlayerRole::MoveStep(float t, float dt, MatchState* match, int32_t mode,
     mFigure->SetTranslate(target);
     if (match->mThrowReceiver == mFigure) {
         FacePoint(mReceivePoint);
-        PlayFieldAction(mFigure, 0);
+        PlayFieldAction(mFigure, FIELD_NEUTRAL);
     } else if (RoleSquad* squad = mFigure->GetRoleSquad(); squad && squad->IsChangingSides()) {
         mFigure->SetAppCulled(true);
     } else {
-        PlayFieldAction(mFigure, 2);
+        PlayFieldAction(mFigure, FIELD_ARRIVE);
         FaceHome(match);
     }
     mFigure->SetTranslate(target);
@@ -421,14 +428,21 @@ int32_t PlayerRole::MoveStep(float t, float dt, MatchState* match, int32_t mode,
 
 int32_t PlayerRole::ArriveNeutralStep(float t, int32_t mode) {
     SetNextFidgetTime(t);
-    PlayFieldAction(mFigure, 0);
+    PlayFieldAction(mFigure, FIELD_NEUTRAL);
     return mode;
+}
+
+int32_t PlayerRole::ReadyForPitchStep(float t, float dt, MatchState* match) {
+    mFigure->SetFinishSequence(0);
+    mFigure->ClearQueue();
+    PlayActionNow(GetReadyAction(t, match), t, dt);
+    return THROW_BALL;
 }
 
 int32_t PlayerRole::FidgetStep(float t, float dt, int32_t mode, int32_t action, uGesture* running) {
     if (IsRowClip(running, action, 1)) {
         SetNextFidgetTime(t);
-        PlayActionNow(0, t, dt);
+        PlayActionNow(FIELD_NEUTRAL, t, dt);
     }
     return mode;
 }
@@ -446,7 +460,8 @@ int32_t PlayerRole::ChaseStep(float t, float dt, MatchState* match, int32_t mode
         if (human && mine) {
             steer();
             mFigure->GetPosition(pos);
-            if (BallWithinReach(match, pos) && !IsHolder(match)) PlayPickUp(t, dt, match, 29, 30);
+            if (BallWithinReach(match, pos) && !IsHolder(match))
+                PlayPickUp(t, dt, match, FIELD_STEERED_PICK_UP_LOW, FIELD_STEERED_PICK_UP_HIGH);
             return 1;
         }
         if (mine) {
@@ -461,17 +476,19 @@ int32_t PlayerRole::ChaseStep(float t, float dt, MatchState* match, int32_t mode
                     if (grounded) mState = 2;
                     else {
                         mFigure->SetTranslate(aim);
-                        PlayFieldAction(mFigure, 11);
+                        PlayFieldAction(mFigure, FIELD_WAIT_FOR_BALL);
                         mState = 7;
                     }
                 } else {
                     if (grounded) mState = 2;
+                    // The step goes toward the aim point; he watches the ball between steps.
+                    FacePoint(aim);
                     mFigure->RunStep(aim, dt, animationDt, match);
                 }
                 FacePoint(Ground(ball));
             } else if (mState == 2) {
                 if ((aim - pos).SqrLength() <= CATCH_REACH2 || BallWithinReach(match, pos)) {
-                    PlayPickUp(t, dt, match, 27, 28);
+                    PlayPickUp(t, dt, match, FIELD_CHASER_PICK_UP_LOW, FIELD_CHASER_PICK_UP_HIGH);
                 } else {
                     FacePoint(aim);
                     mFigure->RunStep(aim, dt, animationDt, match);
@@ -511,7 +528,7 @@ int32_t PlayerRole::WaitForBallStep(float t, float dt, MatchState* match, int32_
     if (mState == 7 && BallWithinReach(match, pos)) {
         mFigure->SetFinishSequence(0);
         mFigure->ClearQueue();
-        PlayPickUp(t, dt, match, 27, 28);
+        PlayPickUp(t, dt, match, FIELD_CHASER_PICK_UP_LOW, FIELD_CHASER_PICK_UP_HIGH);
     }
     return mode;
 }
@@ -542,12 +559,12 @@ int32_t PlayerRole::SteeredCatchStep(float t, float dt, MatchState* match, int32
         }
     }
     match->mTargetBase = -1;
-    if (IsRowClip(running, action, 1)) PlayActionNow(0, t, dt);
+    if (IsRowClip(running, action, 1)) PlayActionNow(FIELD_NEUTRAL, t, dt);
     return mode;
 }
 
 int32_t PlayerRole::StandingCatchStep(float t, float dt, MatchState* match, int32_t mode, uGesture* running) {
-    const int32_t action = 20;
+    const int32_t action = FIELD_STANDING_CATCH;
     if (IsRowClip(running, action, 0)) {
         mCatching = 1;
         float start = 0, time = 0;
@@ -577,12 +594,12 @@ int32_t PlayerRole::StandingCatchStep(float t, float dt, MatchState* match, int3
             if (RoleSquad* squad = mFigure->GetRoleSquad()) squad->SetActivePlayer(mFigure->GetFieldPosition());
         match->mThrowBase = 7;
         mFigure->ClearQueue();
-        int32_t next = 0;
+        int32_t next = FIELD_NEUTRAL;
         if (mFigure->FindBaseNearBall(match) >= 0 && match->GetRunnerToPlay()) {
             Vec3 foot;
             match->GetRunnerToPlay()->GetFootPosition(foot);
             FacePoint(Ground(foot));
-            next = 24;
+            next = FIELD_FACE_RUNNER;
         }
         PlayActionNow(next, t, dt);
         return 5;
@@ -598,14 +615,14 @@ int32_t PlayerRole::FaceRunnerStep(float t, float dt, MatchState* match, int32_t
         foot.y = 0.0f;
         FacePoint(foot);
         mFigure->GetPosition(pos);
-        if ((foot - pos).SqrLength() <= TAG_DISTANCE2) PlayActionNow(23, t, dt);
+        if ((foot - pos).SqrLength() <= TAG_DISTANCE2) PlayActionNow(FIELD_TAG_BASE, t, dt);
     }
     return mode;
 }
 
 int32_t PlayerRole::TagBaseStep(float t, float dt, int32_t mode, uGesture* running) {
-    if (IsRowClip(running, 23, 2)) {
-        PlayActionNow(0, t, dt);
+    if (IsRowClip(running, FIELD_TAG_BASE, 2)) {
+        PlayActionNow(FIELD_NEUTRAL, t, dt);
         return 5;
     }
     return mode;
@@ -627,8 +644,9 @@ int32_t PlayerRole::ThrowStep(float t, float dt, MatchState* match, int32_t mode
         mCatching = 0;
         float start = 0, time = 0;
         mFigure->GetTimes(start, time);
-        const float release = (action == 22 ? 0.6212121f : 0.4791666f) * running->GetDuration();
-        if (time > release && !mThrown && match->GetBallStatus() != BALL_THROWN) {
+        const float release = (action == FIELD_THROW_LONG ? 0.6212121f : 0.4791666f) * running->GetDuration();
+        // Only the ball in his hand: once a new play has begun the pitcher may have it already.
+        if (time > release && !mThrown && match->GetBallStatus() != BALL_THROWN && IsHolder(match)) {
             if (match->mPlayManager) match->mPlayManager->CommentThrow(0.0f, t);
             Vec3 hand;
             mFigure->GetThrowHandPosition(hand);
@@ -645,7 +663,7 @@ int32_t PlayerRole::ThrowStep(float t, float dt, MatchState* match, int32_t mode
     }
     if (IsRowClip(running, action, 1)) {
         mWaitForReceiver = 0;
-        PlayActionNow(0, t, dt);
+        PlayActionNow(FIELD_NEUTRAL, t, dt);
         mMoveInputEnabled = 1;
         mThrown = 0;
         mFigure->SetThrowRequested(0);
@@ -658,10 +676,10 @@ int32_t PlayerRole::ThrowStep(float t, float dt, MatchState* match, int32_t mode
 
 void PlayerRole::StartThrowAnimation(float t, float dt, MatchState* match) {
     if (!IsHolder(match)) return;
-    if (mFigure->GetSequenceId() == 21) return;
+    if (mFigure->GetSequenceId() == FIELD_THROW) return;
     mFigure->SetFinishSequence(0);
     mFigure->ClearQueue();
-    PlayFieldAction(mFigure, 21);
+    PlayFieldAction(mFigure, FIELD_THROW);
     FacePoint(Ground(mFigure->GetThrowTarget()));
     SetMode(THROW_BALL);
     mFigure->StartQueue(t, dt);
@@ -710,9 +728,9 @@ void PlayerRole::ThrowButtonDown(float t, float dt, MatchState* match) {
 
 void PlayerRole::ChaseBall(MatchState* match, float t, float dt) {
     if (!mFigure || match->GetPlayState() == HOME_RUN) return;
-    if (mFigure->GetSequenceId() != 4) {
+    if (mFigure->GetSequenceId() != FIELD_CHASE) {
         mState = 4;
-        PlayActionNow(4, t, dt);
+        PlayActionNow(FIELD_CHASE, t, dt);
     }
     Vec3 target;
     match->GetBallTarget(target);
@@ -724,9 +742,10 @@ void PlayerRole::OnDirectionInput(float t, float dt, MatchState* match) {
     if (!mFigure || !IsReady(match)) return;
     const BallStatus s = match->GetBallStatus();
     const int32_t action = mFigure->GetSequenceId();
-    if ((s == BALL_IN_FLIGHT || s == BALL_CAUGHT) && action != 4 && action != 29 && action != 30) {
+    if ((s == BALL_IN_FLIGHT || s == BALL_CAUGHT) && action != FIELD_CHASE && action != FIELD_STEERED_PICK_UP_LOW &&
+        action != FIELD_STEERED_PICK_UP_HIGH) {
         mState = 4;
-        PlayActionNow(4, t, dt);
+        PlayActionNow(FIELD_CHASE, t, dt);
         SetMode(CATCH_BALL);
     }
 }
@@ -735,7 +754,7 @@ void PlayerRole::OnDirectionReleased(float t, float dt, MatchState* match) {
     if (!mFigure || !IsReady(match)) return;
     mFigure->ClearQueue();
     mState = 4;
-    PlayActionNow(0, t, dt);
+    PlayActionNow(FIELD_NEUTRAL, t, dt);
     mState = 7;
 }
 
@@ -745,47 +764,50 @@ int32_t ThrowBallHandler::Handle(float t, float dt, MatchState* match, int32_t a
                                  float* animationDt, uGesture* running) {
     (void)animationDt;
     PlayerRole* role = FieldingRoleOf(figure);
-    if (!role) return 1;
+    if (!role) return CATCH_BALL;
     if (!match->IsTimeOut()) {
-        if (figure->IsMine() && figure->IsHumanControlled()) return 1;
+        if (figure->IsMine() && figure->IsHumanControlled()) return CATCH_BALL;
     } else if (!role->IsHolder(match) && !role->mThrown) {
-        return 1;
+        return CATCH_BALL;
     }
-    if (action == 11) return role->WaitForBallStep(t, dt, match, 1);
-    if (action == 21 || action == 22) return role->ThrowStep(t, dt, match, 0, action, running);
-    return 1;
+    if (action == FIELD_WAIT_FOR_BALL) return role->WaitForBallStep(t, dt, match, CATCH_BALL);
+    if (action == FIELD_THROW || action == FIELD_THROW_LONG)
+        return role->ThrowStep(t, dt, match, THROW_BALL, action, running);
+    return CATCH_BALL;
 }
 
 int32_t CatchBallHandler::Handle(float t, float dt, MatchState* match, int32_t action, PlayerCharacter* figure,
                                  float* animationDt, uGesture* running) {
     PlayerRole* role = FieldingRoleOf(figure);
-    if (!role) return 2;
+    if (!role) return BACKUP_PERSON_CATCHING_BALL;
     if (figure->IsMine()) {
         switch (action) {
-        case 0: return role->IdleStep(t, dt, match, 1);
-        case 4: return role->ChaseStep(t, dt, match, 1, animationDt);
-        case 11: return role->WaitForBallStep(t, dt, match, 1);
-        case 20: return role->StandingCatchStep(t, dt, match, 1, running);
-        case 21: return role->ThrowStep(t, dt, match, 1, action, running);
-        case 27: case 28: return role->ChaserCatchStep(t, dt, match, 1, action, running);
-        case 29: case 30: return role->SteeredCatchStep(t, dt, match, 1, action, running);
-        default: return 2;
+        case FIELD_NEUTRAL: return role->IdleStep(t, dt, match, CATCH_BALL);
+        case FIELD_CHASE: return role->ChaseStep(t, dt, match, CATCH_BALL, animationDt);
+        case FIELD_WAIT_FOR_BALL: return role->WaitForBallStep(t, dt, match, CATCH_BALL);
+        case FIELD_STANDING_CATCH: return role->StandingCatchStep(t, dt, match, CATCH_BALL, running);
+        case FIELD_THROW: return role->ThrowStep(t, dt, match, CATCH_BALL, action, running);
+        case FIELD_CHASER_PICK_UP_LOW:
+        case FIELD_CHASER_PICK_UP_HIGH: return role->ChaserCatchStep(t, dt, match, CATCH_BALL, action, running);
+        case FIELD_STEERED_PICK_UP_LOW:
+        case FIELD_STEERED_PICK_UP_HIGH: return role->SteeredCatchStep(t, dt, match, CATCH_BALL, action, running);
+        default: return BACKUP_PERSON_CATCHING_BALL;
         }
     }
-    if (match->GetBallStatus() < BALL_IN_FLIGHT) return 2;
+    if (match->GetBallStatus() < BALL_IN_FLIGHT) return BACKUP_PERSON_CATCHING_BALL;
     switch (action) {
-    case 0: return role->IdleStep(t, dt, match, 1);
-    case 4: return role->ChaseStep(t, dt, match, 1, animationDt);
-    case 20: return role->StandingCatchStep(t, dt, match, 1, running);
-    default: return 2;
+    case FIELD_NEUTRAL: return role->IdleStep(t, dt, match, CATCH_BALL);
+    case FIELD_CHASE: return role->ChaseStep(t, dt, match, CATCH_BALL, animationDt);
+    case FIELD_STANDING_CATCH: return role->StandingCatchStep(t, dt, match, CATCH_BALL, running);
+    default: return BACKUP_PERSON_CATCHING_BALL;
     }
 }
 
 int32_t BackupCatcherHandler::Handle(float t, float dt, MatchState* match, int32_t action, PlayerCharacter* figure,
                                      float* animationDt, uGesture* running) {
     PlayerRole* role = FieldingRoleOf(figure);
-    if (!role || match->IsTimeOut()) return 3;
-    if (match->GetBallStatus() < BALL_IN_FLIGHT || !role->mBackingUp) return 3;
+    if (!role || match->IsTimeOut()) return BACKUP_BASE;
+    if (match->GetBallStatus() < BALL_IN_FLIGHT || !role->mBackingUp) return BACKUP_BASE;
     const Vec3 ball = BallPosition(match);
     if (match->mActiveFielder && match->GetBallStatus() == BALL_IN_FLIGHT) {
         Vec3 a, p;
@@ -794,40 +816,39 @@ int32_t BackupCatcherHandler::Handle(float t, float dt, MatchState* match, int32
         if ((a - ball).SqrLength() > (p - ball).SqrLength() + PlayerRole::BACKUP_MARGIN2) match->mRechooseChaser = 1;
     }
     if (match->GetBallStatus() != BALL_CAUGHT && !match->GetBallHolder()) {
+        const int32_t mode = BACKUP_PERSON_CATCHING_BALL;
         switch (action) {
-        case 0: return role->IdleStep(t, dt, match, 2);
-        case 1: return role->MoveStep(t, dt, match, 2, animationDt);
-        case 4: return role->ChaseStep(t, dt, match, 2, animationDt);
-        case 20: return role->StandingCatchStep(t, dt, match, 2, running);
-        default: return 2;
+        case FIELD_NEUTRAL: return role->IdleStep(t, dt, match, mode);
+        case FIELD_RUN: return role->MoveStep(t, dt, match, mode, animationDt);
+        case FIELD_CHASE: return role->ChaseStep(t, dt, match, mode, animationDt);
+        case FIELD_STANDING_CATCH: return role->StandingCatchStep(t, dt, match, mode, running);
+        default: return mode;
         }
     }
     role->mBackingUp = 0;
     role->mTarget = role->GetStandingPoint();
     role->SetMode(GET_READY);
     role->ToNeutral(t, dt);
-    return 5;
+    return GET_READY;
 }
 
 int32_t GetReadyHandler::Handle(float t, float dt, MatchState* match, int32_t action, PlayerCharacter* figure,
                                 float* animationDt, uGesture* running) {
     PlayerRole* role = FieldingRoleOf(figure);
-    if (!role || figure->IsBatting() || action > 44) return 5;
+    if (!role || figure->IsBatting() || action > FIELD_READY_FOR_PITCH) return GET_READY;
     switch (action) {
-    case 0: return role->IdleStep(t, dt, match, 5);
-    case 1: return role->MoveStep(t, dt, match, 5, animationDt);
-    case 2: return role->ArriveNeutralStep(t, 5);
-    case 3: case 4: return 0;
-    case 23: role->TagBaseStep(t, dt, 5, running); return 5;
-    case 24: role->FaceRunnerStep(t, dt, match, 5); return 5;
-    case 41: return 0;
-    case 44:
-        figure->SetFinishSequence(0);
-        figure->ClearQueue();
-        role->PlayActionNow(role->GetReadyAction(t, match), t, dt);
-        return 0;
+    case FIELD_NEUTRAL: return role->IdleStep(t, dt, match, GET_READY);
+    case FIELD_RUN: return role->MoveStep(t, dt, match, GET_READY, animationDt);
+    case FIELD_ARRIVE: return role->ArriveNeutralStep(t, GET_READY);
+    case FIELD_READY_FOR_PLAY:
+    case FIELD_CHASE: return THROW_BALL;
+    case FIELD_TAG_BASE: role->TagBaseStep(t, dt, GET_READY, running); return GET_READY;
+    case FIELD_FACE_RUNNER: role->FaceRunnerStep(t, dt, match, GET_READY); return GET_READY;
+    case FIELD_WIND_UP: return THROW_BALL;
+    case FIELD_READY_FOR_PITCH: return role->ReadyForPitchStep(t, dt, match);
     default:
-        if (action >= 31 && action <= 40) return role->FidgetStep(t, dt, 5, action, running);
-        return 5;
+        if (action >= FIELD_HAND_INTO_GLOVE && action <= FIELD_LOOK_RIGHT)
+            return role->FidgetStep(t, dt, GET_READY, action, running);
+        return GET_READY;
     }
 }

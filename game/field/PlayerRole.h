@@ -24,9 +24,94 @@ public:
                            float* animationDt, uGesture* running) = 0;
 };
 
+// The actions of the fielding roles: the rows of FieldActionTable, named by their clips or their use.
+// A figure's running sequence id is the action it plays.
+enum FieldAction : int32_t {
+    FIELD_NEUTRAL = 0,
+    FIELD_RUN = 1,                          // Neutral2Run, Run: on the way to a target
+    FIELD_ARRIVE = 2,                       // Neutral: reached the target
+    FIELD_READY_FOR_PLAY = 3,               // Neutral2ReadyForPlay, ReadyForPlay
+    FIELD_CHASE = 4,                        // ReadyForPlay2Run, Run: after the ball
+    FIELD_CATCH = 5,
+    FIELD_RUN_CATCH_LOW = 6,
+    FIELD_RUN_CATCH_MID = 7,
+    FIELD_RUN_CATCH_HIGH = 8,
+    FIELD_THROW_FAR = 9,
+    FIELD_THROW_NEAR = 10,
+    FIELD_WAIT_FOR_BALL = 11,               // Neutral: on the catch point, the ball still in the air
+    FIELD_CATCH_THROW_NEAR = 12,
+    FIELD_CATCH_THROW_FAR = 13,
+    FIELD_RUN_CATCH_LOW_THROW_NEAR = 14,
+    FIELD_RUN_CATCH_MID_THROW_NEAR = 15,
+    FIELD_RUN_CATCH_HIGH_THROW_NEAR = 16,
+    FIELD_RUN_CATCH_LOW_THROW_FAR = 17,
+    FIELD_RUN_CATCH_MID_THROW_FAR = 18,
+    FIELD_RUN_CATCH_HIGH_THROW_FAR = 19,
+    FIELD_STANDING_CATCH = 20,              // CatchBall, Neutral: the catch of a throw
+    FIELD_THROW = 21,                       // ThrowNear, Neutral
+    FIELD_THROW_LONG = 22,                  // ThrowFar, Neutral
+    FIELD_TAG_BASE = 23,                    // TagBase, TagBase2Neutral, Neutral
+    FIELD_FACE_RUNNER = 24,                 // Neutral: on a base with the ball, waiting for the runner
+    FIELD_GROUNDER = 25,
+    FIELD_READY_GROUNDER = 26,
+    FIELD_CHASER_PICK_UP_LOW = 27,          // the chaser takes a low ball (NeutralGrounder, Neutral)
+    FIELD_CHASER_PICK_UP_HIGH = 28,         // ... a higher one (CatchBall, Neutral)
+    FIELD_STEERED_PICK_UP_LOW = 29,         // the same for the fielder the human player steers
+    FIELD_STEERED_PICK_UP_HIGH = 30,
+    FIELD_HAND_INTO_GLOVE = 31,             // 31-35: the fielders' fidgets
+    FIELD_KICK_DIRT = 32,
+    FIELD_NECK_ROLL = 33,
+    FIELD_SHOULDER_ROLL = 34,
+    FIELD_TAP_FOOT = 35,
+    FIELD_BALL_INTO_GLOVE = 36,             // 36-40: the pitcher's fidgets
+    FIELD_KICK_RUBBER = 37,
+    FIELD_LOOK_AT_GLOVE = 38,
+    FIELD_LOOK_LEFT = 39,
+    FIELD_LOOK_RIGHT = 40,
+    FIELD_WIND_UP = 41,                     // Neutral2ReadyForPitch, ReadyForPitch
+    FIELD_PITCH = 42,                       // Pitch, ReadyForAction
+    FIELD_BACK_TO_MOUND = 43,               // Back2Mound, ReadyForPitch
+    FIELD_READY_FOR_PITCH = 44,
+    FIELD_SQUAT = 45,                       // Neutral2Squat, Squat
+    FIELD_SQUAT_TO_NEUTRAL = 46,
+    FIELD_CATCHER_THROW = 47,
+    FIELD_STRUCK_EM_OUT = 48,
+    FIELD_WALKED_EM = 49,
+    FIELD_ACTION_COUNT = 50,
+};
+
+// The actions of the offense role: the rows of OffenseActionTable.
+enum OffenseAction : int32_t {
+    OFFENSE_WAIT = 0,                       // SemiReadyWag: the batter waits for the pitch
+    OFFENSE_LOAD = 1,                       // SemiReadyWag2CoilWag, CoilWag
+    OFFENSE_SWING = 2,
+    OFFENSE_MISS = 3,                       // Miss, SemiReadyWag
+    OFFENSE_HIT_AND_RUN = 4,                // the batter drops the bat
+    OFFENSE_RUN = 5,                        // BatterRun: running to a base
+    OFFENSE_LEAVE_BOX = 6,                  // BatterRun: the batter-runner sets off for first
+    OFFENSE_ON_BASE = 7,                    // Neutral
+    OFFENSE_OVERRUN = 8,                    // OverRun, Neutral: past first base
+    OFFENSE_BANG_PLATE = 9,                 // 9-13: the batter's fidgets
+    OFFENSE_HALF_SWING = 10,
+    OFFENSE_HEAD_ROLL = 11,
+    OFFENSE_WRIST_ROLL = 12,
+    OFFENSE_KICK_BAT_BOX = 13,
+    OFFENSE_SLIDE = 14,                     // Slide, BrushPants, Neutral
+    OFFENSE_STOP = 15,                      // Run2Neutral, Neutral
+    OFFENSE_UNUSED_16 = 16,                 // BatterRun, never played
+    OFFENSE_UNUSED_17 = 17,                 // BatterRun, never played
+    OFFENSE_STRETCH_BACK = 18,              // the runner's fidget on a base
+    OFFENSE_TAKE_OFF = 19,                  // Neutral2ReadyForRun, ReadyForRun, BatterRun
+    OFFENSE_SCORED = 20,                    // BatterRun: walking to the bench after scoring
+    OFFENSE_WALK_OFF = 21,                  // Neutral2Jog, BatterRun: out, walking to the bench
+    OFFENSE_STRUCK_OUT = 22,                // StrikeOut, SemiReadyWag
+    OFFENSE_WALK_OFF_ANGRY = 23,            // Mad, Neutral2Jog, BatterRun
+    OFFENSE_ACTION_COUNT = 24,
+};
+
 // Rows of animation ids; -1 ends a row early.
-extern const int32_t FieldActionTable[50][3];
-extern const int32_t OffenseActionTable[24][3];
+extern const int32_t FieldActionTable[FIELD_ACTION_COUNT][3];
+extern const int32_t OffenseActionTable[OFFENSE_ACTION_COUNT][3];
 // 1 for the fielding actions a far figure may stop animating.
 extern const uint8_t ActionFlagTable[52];
 
@@ -91,7 +176,7 @@ public:
     void PlayFieldAction(PlayerCharacter* figure, int32_t action);
     void PlayOffenseAction(PlayerCharacter* figure, int32_t action);
     void PlayActionNow(int32_t action, float t, float dt);
-    void ToNeutral(float t, float dt) { PlayActionNow(0, t, dt); }
+    void ToNeutral(float t, float dt) { PlayActionNow(FIELD_NEUTRAL, t, dt); }
     void SetNextFidgetTime(float t);
     float GetNextFidgetTime() const { return mNextFidgetTime; }
     // Whether the running clip is the figure's clip of entry k of the action's row.
@@ -139,6 +224,8 @@ public:
     int32_t ChaserCatchStep(float t, float dt, MatchState* match, int32_t mode, int32_t action, uGesture* running);
     int32_t SteeredCatchStep(float t, float dt, MatchState* match, int32_t mode, int32_t action, uGesture* running);
     int32_t FidgetStep(float t, float dt, int32_t mode, int32_t action, uGesture* running);
+    // The pitcher's ready pose (also a fielder's put on it): on to the ready action of the role.
+    int32_t ReadyForPitchStep(float t, float dt, MatchState* match);
 
     // ---- commands
     void ChaseBall(MatchState* match, float t, float dt);

@@ -12,6 +12,7 @@
 #include "game/field/OffenseRole.h"
 #include "game/field/PitcherRole.h"
 #include "game/field/PlayerControls.h"
+#include "game/field/SquadCommand.h"
 #include "game/field/qvtRevarazaScene.h"
 #include "game/field/FieldPlayManager.h"
 #include "game/field/FieldShadows.h"
@@ -20,7 +21,8 @@ NI_IMPLEMENT_RTTI(TeamSquad, NiObject)
 
 namespace {
 
-// The pitch kinds of commands 9-17: kind 8 in the middle of the three-by-three grid of directions.
+// The pitch kinds of the pitch-selecting commands, in their order: kind 8 in the middle of the
+// three-by-three grid of directions.
 constexpr int32_t kPitchKinds[9] = {8, 4, 0, 6, 5, 7, 2, 3, 1};
 
 bool MayThrow(PlayerRole* role, MatchState* match) { return role && role->CanThrowNow(match); }
@@ -634,62 +636,76 @@ void TeamSquad::ThrowByCommand(int32_t base, float t, float dt, MatchState* matc
 
 void TeamSquad::Command(uint32_t code, float t, float dt) {
     MatchState* match = Match();
-    if (!match || code == 7 || code > 25) return;
+    if (!match || code == COMMAND_NONE || code >= COMMAND_COUNT) return;
     const bool human = !mComputerControlled;
     const bool homeRun = match->GetPlayState() == HOME_RUN;
     const bool mayPitch = !mBatting && !match->IsTimeOut() && match->mPitchAllowed == 1;
     PlayerCharacter* batter = mBatting && mBatterIndex >= 0 && match->mBatter ? GetCharacter(mBatterIndex) : nullptr;
     switch (code) {
-        case 0:
+        case COMMAND_THROW_BUTTON_DOWN:
             if (!mBatting) {
                 PlayerRole* role = GetFieldingRole(mActiveIndex);
                 if (role && MayThrow(role, match) && !(match->IsTimeOut() && mActiveIndex == PITCHER))
                     role->ThrowButtonDown(t, dt, match);
             }
             break;
-        case 1: ThrowByCommand(3, t, dt, match); break;
-        case 2: ThrowByCommand(0, t, dt, match); break;
-        case 3: ThrowByCommand(1, t, dt, match); break;
-        case 4: ThrowByCommand(2, t, dt, match); break;
-        case 5:
+        case COMMAND_THROW_TO_HOME: ThrowByCommand(3, t, dt, match); break;
+        case COMMAND_THROW_TO_FIRST: ThrowByCommand(0, t, dt, match); break;
+        case COMMAND_THROW_TO_SECOND: ThrowByCommand(1, t, dt, match); break;
+        case COMMAND_THROW_TO_THIRD: ThrowByCommand(2, t, dt, match); break;
+        case COMMAND_SWING_PRESS:
             if (batter) batter->SwingPress(t, dt, match);
             break;
-        case 6:
+        case COMMAND_SWING_RELEASE:
             if (batter) batter->SwingRelease(t, dt, match);
             break;
-        case 8:
+        case COMMAND_START_PITCH:
             if (mayPitch && mCharacters[0]) mCharacters[0]->StartPitch(t, dt, match);
             break;
-        case 18:
-        case 21:
-        case 23: {
+        case COMMAND_ADVANCE_RUNNERS:
+        case COMMAND_HOLD_RUNNERS:
+        case COMMAND_RETURN_RUNNERS: {
             if (homeRun) break;
-            uint8_t& flag = code == 18 ? mAdvanceRunners : code == 21 ? mHoldRunners : mReturnRunners;
+            uint8_t& flag = code == COMMAND_ADVANCE_RUNNERS ? mAdvanceRunners
+                            : code == COMMAND_HOLD_RUNNERS  ? mHoldRunners
+                                                            : mReturnRunners;
             flag = 0;
             const bool inAir = match->GetBallStatus() == BALL_IN_FLIGHT && !match->mBallGrounded;
-            if (human && mBatting && HitThisPlay(match) && match->mFairBall && (code != 18 || !inAir)) flag = 1;
+            if (human && mBatting && HitThisPlay(match) && match->mFairBall && (code != COMMAND_ADVANCE_RUNNERS || !inAir))
+                flag = 1;
             break;
         }
-        case 19:
-        case 22:
-        case 24:
+        case COMMAND_ADVANCE_RUNNERS_OFF:
+        case COMMAND_HOLD_RUNNERS_OFF:
+        case COMMAND_RETURN_RUNNERS_OFF:
             if (homeRun || !human || !mBatting) break;
-            (code == 19 ? mAdvanceRunners : code == 22 ? mHoldRunners : mReturnRunners) = 0;
+            (code == COMMAND_ADVANCE_RUNNERS_OFF ? mAdvanceRunners
+             : code == COMMAND_HOLD_RUNNERS_OFF  ? mHoldRunners
+                                                 : mReturnRunners) = 0;
             break;
-        case 20:
+        case COMMAND_SHIFT_OUTFIELD:
             if (!human || mBatting) break;
             for (int i = LEFT_FIELD; i <= RIGHT_FIELD; ++i) {
                 if (PlayerCharacter* c = GetCharacter(i); c && match->GetBallStatus() <= BALL_PITCHER_READY)
                     c->ShiftStandingPoint(t, dt, match);
             }
             break;
-        case 25:
+        case COMMAND_RESET_PLAY:
             if (mPlayManager) mPlayManager->ResetPlay(t, dt);
             break;
-        default:
-            if (code >= 9 && code <= 17 && mayPitch && mCharacters[0])
-                mCharacters[0]->SelectPitch(kPitchKinds[code - 9], t, dt, match);
+        case COMMAND_SELECT_PITCH:
+        case COMMAND_SELECT_PITCH_UP:
+        case COMMAND_SELECT_PITCH_DOWN:
+        case COMMAND_SELECT_PITCH_LEFT:
+        case COMMAND_SELECT_PITCH_LEFT_UP:
+        case COMMAND_SELECT_PITCH_LEFT_DOWN:
+        case COMMAND_SELECT_PITCH_RIGHT:
+        case COMMAND_SELECT_PITCH_RIGHT_UP:
+        case COMMAND_SELECT_PITCH_RIGHT_DOWN:
+            if (mayPitch && mCharacters[0])
+                mCharacters[0]->SelectPitch(kPitchKinds[code - COMMAND_SELECT_PITCH], t, dt, match);
             break;
+        default: break;
     }
 }
 

@@ -205,6 +205,11 @@ void qvtRevarazaScene::AttachToLayer2(NiAVObject* node) { AttachToLayer(2, node)
 
 void qvtRevarazaScene::RenderFrame(float t) {
     (void)t;  // the engine poses nothing while drawing; the game updates its objects itself
+    UpdateSound();
+    DrawFrame();
+}
+
+void qvtRevarazaScene::UpdateSound() {
     NiCamera* camera = GetActiveCamera();
     if (!camera) return;
     NiA3dSoundSystem* sound = gGameServices.GetSoundSystem();
@@ -213,7 +218,11 @@ void qvtRevarazaScene::RenderFrame(float t) {
         listener->Update(0.0f);
     }
     sound->Update();
-    if (!mDisplay) return;
+}
+
+void qvtRevarazaScene::DrawFrame() {
+    NiCamera* camera = GetActiveCamera();
+    if (!camera || !mDisplay) return;
     mDisplay->ClearViewport(camera);
     DrawLayers(camera);
 }

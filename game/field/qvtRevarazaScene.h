@@ -51,6 +51,10 @@ public:
 
     // With a camera active: the listener to the camera, the sound update, clear and the three layers.
     void RenderFrame(float t);
+    // RenderFrame's two halves, for a caller that steps and draws apart: with a camera active, the
+    // listener to the camera and the sound update; the clear and the three layers.
+    void UpdateSound();
+    void DrawFrame();
     // The active camera's present; nothing while no camera is active.
     void PresentFrame();
     // Draws layer 1, then layer 0, then layer 2 through the camera.

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <new>
 
 #include "framework/nixAVIObject.h"
@@ -14,21 +14,22 @@
 #include "framework/nixSimpleWindow.h"
 #include "framework/nixTextureCache.h"
 #include "framework/uDBLoader.h"
-#include "game/data/SoundEffectBank.h"
 #include "game/field/GameServices.h"
 #include "game/field/qvtRevarazaScene.h"
 #include "game/match/play/PlayManager.h"
 #include "game/match/play/StadiumPlayField.h"
 #include "game/match/presentation/ClodTriangleCounter.h"
-#include "game/match/presentation/ShadowManager.h"
-#include "game/match/presentation/CrowdAmbience.h"
+#include "game/match/session/DerbyHighScores.h"
 #include "game/match/session/GameSession.h"
 #include "game/match/session/SavedGameFile.h"
 #include "platform/NiA3dListener.h"
 #include "platform/NiA3dSoundSystem.h"
+#include "platform/PlatformFile.h"
 #include "platform/PlatformMessageBox.h"
 #include "platform/PlatformPath.h"
 #include "platform/PlatformProcess.h"
+#include "platform/PlatformSafeFile.h"
+#include "platform/PlatformSettings.h"
 #include "platform/PlatformWindow.h"
 #include "shell/app/ScreenTable.h"
 
@@ -74,16 +75,16 @@ void RevarazaApp::ParseCommandLine(const char* commandLine) {
     }
 }
 
-std::string RevarazaApp::InstallMessage() {
-    std::string text = "You must install QVT Revaraza before running it.";
+std::string RevarazaApp::InstallMessage() { return "You must install QVT Revaraza before running it." + RepairHint(); }
+
+std::string RevarazaApp::RepairHint() {
     // A program built in the source tree (build/<kind>/revaraza) is installed by the play script.
     std::error_code ec;
     std::filesystem::path exe = PlatformExecutablePath();
     std::filesystem::path tree = exe.parent_path().parent_path().parent_path();
-    if (!exe.empty() && std::filesystem::exists(tree / "scripts" / "play", ec))
-        text += "\n\nTo install from the source tree, run scripts/play in " + tree.string() +
-                ": it makes the data and the install values where they are missing or damaged.";
-    return text;
+    if (exe.empty() || !std::filesystem::exists(tree / "scripts" / "play", ec)) return "";
+    return "\n\nTo install from the source tree, run scripts/play in " + tree.string() +
+           ": it makes the data and the install values where they are missing or damaged.";
 }
 
 bool RevarazaApp::CheckInstall() {
@@ -94,9 +95,22 @@ bool RevarazaApp::CheckInstall() {
         PlatformMessageBox(InstallMessage().c_str(), "ERROR");
         return false;
     }
+    RemoveLeftTemporaries();
     ApplyDisplaySettings();
     if (mInstallSettings) ReportSettingsOutOfRange();
     return true;
+}
+
+void RevarazaApp::RemoveLeftTemporaries() const {
+    // The team file, the high scores and the saved games live in the install folder, which is
+    // the working folder from here on.
+    std::string folder = mSettings ? mSettings->DatabasePath("") : std::string();
+    folder = folder.empty() ? std::string(".") : PlatformPath::Resolve(folder);
+    for (const std::string& prefix : {TeamList::TemporaryPrefix(TEAM_FILE), std::string(DerbyHighScores::TEMPORARY_PREFIX),
+                                      std::string(GameSession::SAVE_TEMPORARY_PREFIX)})
+        PlatformSafeFile::RemoveLeftTemporaries(folder, prefix);
+    if (std::filesystem::path(folder) != std::filesystem::path(".")) PlatformSafeFile::RemoveLeftTemporaries(".", TeamList::TemporaryPrefix(TEAM_FILE));
+    PlatformSettings::RemoveLeftTemporaries();
 }
 
 namespace {
@@ -170,7 +184,27 @@ bool RevarazaApp::OpenDatabases() {
     if (mLoaders[0]) mLoaders[0]->Open(GameSettings::DatabasePath(instPath, "qvt.db").c_str());
     if (mLoaders[1]) mLoaders[1]->Open(GameSettings::DatabasePath(instPath, "qvt11.db").c_str());
     mInterfaceLoader->Open(GameSettings::DatabasePath(instPath, "qvtInterface.db").c_str());
+    if (!CheckArchives(instPath)) return false;
     return ConnectInput();
+}
+
+bool RevarazaApp::CheckArchives(const char* instPath) {
+    const uDBLoader* loaders[] = {mLoaders[0], mLoaders[1], mInterfaceLoader};
+    const char* names[] = {"qvt.db", "qvt11.db", "qvtInterface.db"};
+    for (int i = 0; i < 3; ++i) {
+        // An archive that stands there but does not open would have its files looked for loose,
+        // where none are: the game cannot start, and the player is told which file is at fault.
+        const std::string path = PlatformPath::Resolve(GameSettings::DatabasePath(instPath, names[i]));
+        std::error_code ec;
+        if (!loaders[i] || loaders[i]->GetErrorCode() == DB_OK ||
+            std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found)
+            continue;
+        const std::string text = "The data file " + path + " is damaged or cannot be read (" +
+                                 loaders[i]->GetErrorText() + "), so the game cannot start." + RepairHint();
+        PlatformMessageBox(text.c_str(), "ERROR");
+        return false;
+    }
+    return true;
 }
 
 bool RevarazaApp::IsVideoAvailable() { return nixAVIObject::IsVideoAvailable() == nixAVIObject::RESULT_OK; }
@@ -197,11 +231,22 @@ bool RevarazaApp::CreateGame() {
     mInterfaceScene->RenderFrame(0.0f);
 
     mTeamDatabase = new (std::nothrow) TeamDatabase;
-    if (!mTeamDatabase || !mTeamDatabase->Open(TEAM_FILE)) return false;
+    if (!mTeamDatabase) return false;
+    std::error_code ec;
+    if (!mTeamDatabase->Open(TEAM_FILE)) {
+        const std::string text = mTeamDatabase->GetReport() + "\n\nThe game cannot start. The install folder is " +
+                                 std::filesystem::current_path(ec).string() + ".";
+        PlatformMessageBox(text.c_str(), "ERROR");
+        return false;
+    }
+    // A damaged file was kept aside and the default leagues took its place: the player goes on.
+    if (!mTeamDatabase->GetReport().empty()) PlatformMessageBox(mTeamDatabase->GetReport().c_str(), "WARNING");
     if (!RegisterWindows()) return false;
     mLoadingImage = LoadImageFile(GameSettings::InterfacePath("Loading_red.bmp").c_str(), 0, mInterfaceLoader);
     if (!mLoadingImage) {
-        std::fprintf(stderr, "The interface picture %s is missing.\n", GameSettings::InterfacePath("Loading_red.bmp").c_str());
+        const std::string text = "The interface picture " + GameSettings::InterfacePath("Loading_red.bmp") +
+                                 " is missing, so the game cannot start." + RepairHint();
+        PlatformMessageBox(text.c_str(), "ERROR");
         return false;
     }
     if (!LoadCursors()) return false;
@@ -287,30 +332,23 @@ void RevarazaApp::SetTitle(const char* title) {
 
 bool RevarazaApp::StartGameObjects() {
     EndGame();
-    mShadows = new (std::nothrow) ShadowManager;
-    if (!mShadows) return false;
-    gGameServices.shadows = mShadows;
-    mShadows->Init();
-    mCrowd = new (std::nothrow) CrowdAmbience;
-    mSoundEffects = new (std::nothrow) SoundEffectBank;
-    if (!mCrowd || !mCrowd->Init() || !mSoundEffects || !mSoundEffects->Load()) {
-        EndGame();
-        return false;
-    }
-    gGameServices.soundEffects = mSoundEffects;
+    // The menus' pictures leave video memory to the game's.
+    if (mRenderer) mRenderer->PurgeAllTextures(false);
     mGame = new (std::nothrow) GameSession;
-    if (!mGame) {
-        EndGame();
-        return false;
-    }
+    if (!mGame) return false;
     mGame->SetTeamDatabase(mTeamDatabase);
-    return true;
+    if (mGame->CreateOnScreenObjects()) return true;
+    NoteStartFailure();
+    EndGame();
+    return false;
 }
 
 bool RevarazaApp::StartGame(int32_t gameType, RefPtr<TeamRecord>* slots, int32_t field, int32_t level,
                             ProgressCallback progress, void* data) {
+    mStartError.clear();
     if (!StartGameObjects()) return false;
     if (mGame->StartGame(uint32_t(gameType), slots, field, level, progress, data) != 0) {
+        NoteStartFailure();
         // What the start made is released with the game, so a later start begins afresh.
         EndGame();
         return false;
@@ -322,13 +360,32 @@ bool RevarazaApp::StartGame(int32_t gameType, RefPtr<TeamRecord>* slots, int32_t
 
 bool RevarazaApp::StartDerby(int32_t gameType, RefPtr<TeamRecord>* teams, int32_t* batters,
                              ProgressCallback progress, void* data, int32_t outs) {
+    mStartError.clear();
     if (!StartGameObjects()) return false;
     if (mGame->StartDerby(uint32_t(gameType), teams, batters, 2, outs, progress, data) != 0) {
+        NoteStartFailure();
         EndGame();
         return false;
     }
     mGame->Pause();
     return true;
+}
+
+bool RevarazaApp::NoteStartFailure() {
+    const std::string why = mGame ? mGame->GetStartError() : std::string("there is not enough memory for the game");
+    mStartError = "The game could not be started" + (why.empty() ? std::string(".") : ": " + why + ".");
+    std::fprintf(stderr, "revaraza: %s\n", mStartError.c_str());
+    return false;
+}
+
+void RevarazaApp::ReportStartFailure() {
+    ShowMessage(MESSAGE_OK, nullptr, nullptr,
+                mStartError.empty() ? "The game could not be started." : mStartError.c_str());
+}
+
+void RevarazaApp::ReportLoadFailure() {
+    ShowMessage(MESSAGE_OK, nullptr, nullptr,
+                mSavedGameError.empty() ? "The saved game could not be loaded." : mSavedGameError.c_str());
 }
 
 namespace {
@@ -351,19 +408,28 @@ bool SavedGameFileOf(const char* fileName, std::string* path, std::string* error
 }  // namespace
 
 bool RevarazaApp::LoadGame(const char* fileName, ProgressCallback progress, void* data) {
+    mSavedGameError.clear();
     std::string path;
     if (!SavedGameFileOf(fileName, &path, &mSavedGameError)) {
         std::fprintf(stderr, "revaraza: the saved game was not loaded: %s\n", mSavedGameError.c_str());
         return false;
     }
-    std::ifstream in(PlatformPath::Resolve(path), std::ios::binary);
-    if (!in) {
+    std::string bytes, why;
+    if (PlatformFile::ReadWhole(path, &bytes, &why) != PlatformFile::ReadResult::OK) {
         mSavedGameError = "The saved game could not be opened.";
-        std::fprintf(stderr, "revaraza: the saved game %s could not be opened.\n", path.c_str());
+        std::fprintf(stderr, "revaraza: the saved game %s could not be opened%s.\n", path.c_str(),
+                     why.empty() ? "" : (": " + why).c_str());
         return false;
     }
-    if (!StartGameObjects()) return false;
-    if (!mGame->Load(in, progress, data, &mSavedGameError)) {
+    std::istringstream in(bytes);
+    mStartError.clear();
+    if (!StartGameObjects()) {
+        mSavedGameError = "The saved game could not be loaded. " + mStartError;
+        return false;
+    }
+    why.clear();
+    if (!mGame->Load(in, progress, data, &why)) {
+        mSavedGameError = "The saved game could not be loaded: " + why + ".";
         EndGame();
         return false;
     }
@@ -382,16 +448,9 @@ bool RevarazaApp::SaveGame(const char* fileName) {
 }
 
 void RevarazaApp::EndGame() {
+    // The session takes its objects down with it, and their entries in the game services.
     if (mGame) mGame->Shutdown();
     mGame = nullptr;
-    gGameServices.soundEffects = nullptr;
-    gGameServices.shadows = nullptr;
-    delete mShadows;
-    mShadows = nullptr;
-    delete mCrowd;
-    mCrowd = nullptr;
-    delete mSoundEffects;
-    mSoundEffects = nullptr;
 }
 
 void RevarazaApp::EndCurrentGame() {
@@ -406,9 +465,16 @@ void RevarazaApp::EndCurrentGame() {
 }
 
 void RevarazaApp::ReportTeamFileFailure() {
-    static const char* const kText = "The teams could not be saved. Their statistics of this game are kept until the next game is saved.";
-    std::fprintf(stderr, "revaraza: %s\n", kText);
-    ShowMessage(MESSAGE_OK, nullptr, nullptr, kText);
+    TellOfFailure("The teams could not be saved. Their statistics of this game are kept until the next game is saved.");
+}
+
+void RevarazaApp::ReportHighScoreFailure() {
+    TellOfFailure("The high scores could not be saved. This derby's result is shown but not kept.");
+}
+
+void RevarazaApp::TellOfFailure(const char* text) {
+    std::fprintf(stderr, "revaraza: %s\n", text);
+    ShowMessage(MESSAGE_OK, nullptr, nullptr, text);
 }
 
 // --- Message box ---
@@ -423,6 +489,23 @@ void RevarazaApp::ShowMessage(int kind, MessageCallback callback, void* context,
     if (auto* window = dynamic_cast<nixSimpleWindow*>(GetCurrentScreen())) window->SetInputEnabled(false);
     box->Enter(0);
     box->Activated(0);
+    mScreenUnderMessage = SetScreen(SCREEN_MESSAGE_BOX);
+}
+
+void RevarazaApp::ChangeScreen(int id) {
+    if (!mMessageShown || GetCurrentScreenId() != SCREEN_MESSAGE_BOX || id == SCREEN_MESSAGE_BOX ||
+        mScreenUnderMessage < 0) {
+        nixBaseApp::ChangeScreen(id);
+        return;
+    }
+    // The covered window is current again for its switch: it is left and loses its controls, and
+    // it takes input again when it is next entered.
+    const int covered = mScreenUnderMessage;
+    SetScreen(covered);
+    if (auto* window = dynamic_cast<nixSimpleWindow*>(GetScreen(covered))) window->SetInputEnabled(true);
+    nixBaseApp::ChangeScreen(id);
+    // An id without a window leaves the covered window current: the box goes back over it.
+    if (auto* window = dynamic_cast<nixSimpleWindow*>(GetCurrentScreen())) window->SetInputEnabled(false);
     mScreenUnderMessage = SetScreen(SCREEN_MESSAGE_BOX);
 }
 

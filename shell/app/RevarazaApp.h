@@ -14,9 +14,6 @@
 #include "shell/frontend/qvtInterfaceScene.h"
 
 class uDBLoader;
-class SoundEffectBank;
-class ShadowManager;
-class CrowdAmbience;
 class GameSession;
 class TeamRecord;
 
@@ -46,6 +43,9 @@ public:
     ~RevarazaApp() override;
 
     void OnChangeScreen() override {}
+    // A window that put up the message box and named its next window in the same frame is left
+    // as any other, and the message box stands over the window it named.
+    void ChangeScreen(int id) override;
     bool OpenDatabases() override;
     bool CreateGame() override;
     // Refuses to start, with a message, unless the installer marked the installation complete and
@@ -53,6 +53,8 @@ public:
     bool CheckInstall() override;
     // The text shown when the game is not installed; run from the source tree, it says how to mend it.
     static std::string InstallMessage();
+    // How to mend a missing or damaged install, where the program knows one ("" otherwise).
+    static std::string RepairHint();
     const char* GetWindowClassName() override { return TITLE; }
     // Recognises "-BuildDataBase" and "-BuildAlternateDataBase"; neither changes anything.
     void ParseCommandLine(const char* commandLine) override;
@@ -70,6 +72,10 @@ public:
                            ProgressCallback progress, void* data);
     virtual bool StartDerby(int32_t gameType, RefPtr<TeamRecord>* teams, int32_t* batters, ProgressCallback progress,
                             void* data, int32_t outs);
+    // Why the last start failed, in words for the player, naming the file at fault where one is.
+    const std::string& GetStartError() const { return mStartError; }
+    // Tells the player in the message box why the last start failed.
+    void ReportStartFailure();
     virtual bool LoadGame(const char* fileName, ProgressCallback progress, void* data);
     // The file name is a saved game's name with ".sav"; the file is written in the saved-games
     // folder through a temporary file, so a failure leaves the old file whole. False, with the
@@ -78,12 +84,16 @@ public:
     virtual bool SaveGame(const char* fileName);
     // Why the last save or load failed, in words for the player.
     const std::string& GetSavedGameError() const { return mSavedGameError; }
+    // Tells the player in the message box why the last load failed.
+    void ReportLoadFailure();
     void EndGame();
     void EndCurrentGame();
     // Tells the player that the team file could not be written after a game.
     void ReportTeamFileFailure();
+    // Tells the player that a derby's result could not be written to the high scores.
+    void ReportHighScoreFailure();
     bool HasGame() const { return mGame; }
-    // The game being played, null while none runs.
+    // The game being played, null while none runs; it owns every object of the game.
     GameSession* GetGame() const { return mGame; }
 
     // --- The message box over the current window.
@@ -121,9 +131,6 @@ public:
     // The game scene and the menu scene, made by CreateGame and kept for the whole run.
     qvtRevarazaScene* GetScene() const { return mScene; }
     qvtInterfaceScene* GetInterfaceScene() const { return mInterfaceScene; }
-    SoundEffectBank* GetSoundEffects() const { return mSoundEffects; }
-    ShadowManager* GetShadowManager() const { return mShadows; }
-    CrowdAmbience* GetCrowd() const { return mCrowd; }
 
     // Picks the texture cache's level from the video memory, or from the TextureResolution option.
     void ChooseTextureResolution();
@@ -135,16 +142,25 @@ public:
     bool RegisterWindows();
 
 protected:
-    // The shadows, the crowd, the sound effects and a new game session, for a game about to start;
-    // false, with nothing left made, when one of them cannot be made.
+    // A new game session with its on-screen objects (the shadows, the crowd, the sound effects), for
+    // a game about to start; false, with nothing left made, when one of them cannot be made.
     bool StartGameObjects();
     // Whether videos can be played on this machine.
     virtual bool IsVideoAvailable();
+    // The failure on standard error and in a message box for the player.
+    void TellOfFailure(const char* text);
 
 private:
     void ApplyDisplaySettings();
     // Says on standard error which stored settings lie outside their range, and what is used instead.
     void ReportSettingsOutOfRange() const;
+    // Keeps why the start failed for GetStartError and says it on standard error; answers false.
+    bool NoteStartFailure();
+    // Removes what writes of the game's own files cut short by a crash or a kill left behind.
+    void RemoveLeftTemporaries() const;
+    // The archives that stand beside the data but do not open; false when one is damaged (the
+    // player is told in the system message box, naming it).
+    bool CheckArchives(const char* instPath);
 
     int mTextureFilterMode = 2;
     RefPtr<nix3DSoundSet> mClickSounds;
@@ -160,14 +176,12 @@ private:
     RefPtr<NiImage> mLoadingImage;
     bool mMessageShown = false;
     std::string mSavedGameError;
+    std::string mStartError;
     bool mEndRequested = false;
     GameSettings* mSettings = nullptr;
     int mScreenUnderMessage = -1;
     MessageCallback mMessageCallback = nullptr;
     void* mMessageContext = nullptr;
-    ShadowManager* mShadows = nullptr;
-    CrowdAmbience* mCrowd = nullptr;
-    SoundEffectBank* mSoundEffects = nullptr;
 };
 
 extern RevarazaApp* gRevarazaApp;

@@ -9,6 +9,7 @@
 #include "framework/nixKeyMapper.h"
 #include "framework/nixMouse.h"
 #include "framework/nixTextButton.h"
+#include "platform/PlatformKeyCodes.h"
 #include "game/field/GameServices.h"
 #include "shell/app/RevarazaApp.h"
 #include "shell/app/ScreenTable.h"
@@ -167,6 +168,18 @@ std::vector<uint32_t> ControllerOptionsWindow::InputsDown(bool mouseOnPress) con
     return down;
 }
 
+bool ControllerOptionsWindow::CaptureCancelled() {
+    if (nixKeyMapper::KeyPressed(DIK_ESCAPE)) return true;
+    nixMouse* mouse = gGameServices.GetMouse();
+    if (!mouse || !mouse->ButtonPressed(0)) return false;
+    int x = 0, y = 0;
+    nixBaseApp::GetCursorPosition(&x, &y);
+    // The highest id under the pointer is the control seen there, as for the window's own clicks.
+    for (auto it = mControls.rbegin(); it != mControls.rend(); ++it)
+        if (Reachable(it->second) && it->second->Contains(x, y)) return it->second != mCaptureBox;
+    return false;
+}
+
 bool ControllerOptionsWindow::CaptureInput(int player) {
     if (nixJoyStick* joysticks = gGameServices.GetJoyStick())
         for (int j = 0; j < joysticks->GetCount(); ++j) joysticks->PollDevice(j);
@@ -226,7 +239,9 @@ int ControllerOptionsWindow::Update(float t, float dt) {
             SetInputEnabled(true);
         }
     }
-    if (mCaptureBox && CaptureInput(mCapturePlayer)) {
+    if (mCaptureBox && CaptureCancelled()) {
+        EndCapture();
+    } else if (mCaptureBox && CaptureInput(mCapturePlayer)) {
         mBoundCode = mBindings[mCapturePlayer][mCaptureSlot];
         char name[NAME_SIZE];
         BindingName(mBoundCode, name);

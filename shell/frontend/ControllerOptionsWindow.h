@@ -56,6 +56,9 @@ private:
     void ClearDuplicateBindings(int player);
     void RefreshBindingTexts();
     void EndCapture();
+    // Escape, or a press of the first mouse button on another control than the capturing box:
+    // the capture ends without a binding, and the press goes on to that control.
+    bool CaptureCancelled();
     // The inputs down now, in the order a capture looks at them. Mouse buttons count only in the
     // frame in which they went down when 'mouseOnPress' is set, otherwise while held.
     std::vector<uint32_t> InputsDown(bool mouseOnPress) const;

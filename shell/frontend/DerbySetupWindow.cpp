@@ -163,6 +163,10 @@ void DerbySetupWindow::StartDerby() {
     AddProgressBar(BAR_ID, 30, 455, 610, 470);
     ChoiceButton* outs = Choice(GAME_OUTS);
     const int32_t outsChoice = outs ? outs->GetSelected() : mOuts;
-    if (gRevarazaApp->StartDerby(gameType, slots, batters, &MenuWindow::OnStartProgress, this, outsChoice))
+    if (gRevarazaApp->StartDerby(gameType, slots, batters, &MenuWindow::OnStartProgress, this, outsChoice)) {
         mNextWindow = SCREEN_GAME;
+        return;
+    }
+    // The player stays in the set-up with his choices, told why, and may choose again.
+    gRevarazaApp->ReportStartFailure();
 }

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "framework/TimerMilliseconds.h"
 #include "framework/nixBitmap.h"
 #include "framework/nixTextButton.h"
 #include "game/data/GameSettings.h"
 #include "game/data/TeamList.h"
 #include "game/field/GameServices.h"
 #include "shell/app/RevarazaApp.h"
+#include "shell/frontend/BackgroundFill.h"
 #include "shell/frontend/ChoiceButton.h"
 #include "shell/frontend/qvtInterfaceScene.h"
 #include "shell/ingame/MeterBar.h"
@@ -50,10 +52,17 @@ void MenuWindow::AddBackground(const char* picture) {
     uDBLoader* loader = gRevarazaApp ? gRevarazaApp->GetInterfaceLoader() : nullptr;
     auto* bitmap = new (std::nothrow) nixBitmap(GameSettings::InterfacePath(picture).c_str(), loader);
     if (!bitmap) return;
-    if (!bitmap->GetImage()) ReportMissing(picture);
     int w = gGameServices.GetWidth(), h = gGameServices.GetHeight();
-    bitmap->SetRect(0, 0, w, h);
-    AddControl(bitmap, 0);
+    nixControl* background = bitmap;
+    if (!bitmap->GetImage()) {
+        ReportMissing(picture);
+        // The previous screen's picture must not stay behind the controls.
+        delete bitmap;
+        background = new (std::nothrow) BackgroundFill;
+        if (!background) return;
+    }
+    background->SetRect(0, 0, w, h);
+    AddControl(background, 0);
 }
 
 void MenuWindow::AddMenuButton(int id, int x, int y, const char* text) {
@@ -119,14 +128,18 @@ MeterBar* MenuWindow::AddProgressBar(int id, int left, int top, int right, int b
     if (!bar) return nullptr;
     bar->SetRect(left, top, right, bottom);
     // A bar left from an earlier start on this visit goes first, so the id holds one control.
-    if (nixControl* old = mControls.count(id) ? mControls[id] : nullptr) {
-        RemoveControl(id);
-        if (old == mProgressBar) mProgressBar = nullptr;
-        delete old;
-    }
+    RemoveProgressBar(id);
     AddControl(bar, id);
     mProgressBar = bar;
     return bar;
+}
+
+void MenuWindow::RemoveProgressBar(int id) {
+    nixControl* old = mControls.count(id) ? mControls[id] : nullptr;
+    if (!old) return;
+    RemoveControl(id);
+    if (old == mProgressBar) mProgressBar = nullptr;
+    delete old;
 }
 
 int MenuWindow::MenuWindowUpdate(float t, float dt) {
@@ -155,13 +168,23 @@ void MenuWindow::PresentNow(float t, float dt) {
         if (qvtInterfaceScene* scene = gRevarazaApp->GetInterfaceScene()) scene->PresentFrame();
 }
 
+bool MenuWindow::ProgressPictureDue() {
+    // 34 ms apart: never more than 30 pictures a second.
+    constexpr uint32_t kProgressPictureMs = 34;
+    uint32_t now = uint32_t(TimerMilliseconds());
+    mProgressOwed = mProgressShown && now - mProgressShownAt < kProgressPictureMs;
+    if (mProgressOwed) return false;
+    mProgressShown = true;
+    mProgressShownAt = now;
+    return true;
+}
+
 void MenuWindow::OnStartProgress(float increment, void* context) {
     auto* window = static_cast<MenuWindow*>(context);
     if (!window) return;
-    if (window->mProgressBar) {
-        window->mProgressBar->mFillFraction += increment;
-        window->mProgressBar->Render(0.0f, 0.0f);
-    }
+    if (window->mProgressBar) window->mProgressBar->mFillFraction += increment;
+    if (!window->ProgressPictureDue()) return;
+    if (window->mProgressBar) window->mProgressBar->Render(0.0f, 0.0f);
     window->PresentNow(0.0f, 0.0f);
 }
 

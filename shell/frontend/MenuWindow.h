@@ -85,10 +85,20 @@ protected:
     static int WrapValue(int value, int delta, int count);
     // The bar of a game start, kept until the window is left.
     MeterBar* AddProgressBar(int id, int left, int top, int right, int bottom);
+    // The bar under id removed (a start that failed); nothing when there is none.
+    void RemoveProgressBar(int id);
     // Draws and presents the frame at once, outside the frame loop.
     void PresentNow(float t, float dt);
+    // A load calls back far more often than a screen can be seen to change: true when a progress
+    // picture is due (the first, then at most 30 a second), which it then counts as shown.
+    bool ProgressPictureDue();
+    // True while a progress change has not been shown (the load's last picture may still be owed).
+    bool ProgressPictureOwed() const { return mProgressOwed; }
 
     int mNextWindow = 0;
     ButtonStyle mStyle;
     MeterBar* mProgressBar = nullptr;
+    bool mProgressShown = false;
+    bool mProgressOwed = false;
+    uint32_t mProgressShownAt = 0;
 };

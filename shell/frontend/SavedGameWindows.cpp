@@ -172,11 +172,8 @@ void LoadGameWindow::LoadNamedGame() {
     }
     mFailureShown = true;
     mFailureTimeLeft = FAILURE_SECONDS;
-    if (nixControl* bar = mControls.count(PROGRESS) ? mControls[PROGRESS] : nullptr) {
-        RemoveControl(PROGRESS);
-        delete bar;
-    }
-    mProgressBar = nullptr;
+    RemoveProgressBar(PROGRESS);
+    gRevarazaApp->ReportLoadFailure();
 }
 
 void LoadGameWindow::OnLoadProgress(float increment, void* window) { MenuWindow::OnStartProgress(increment, window); }

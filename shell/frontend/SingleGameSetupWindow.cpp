@@ -130,6 +130,10 @@ void SingleGameSetupWindow::StartGame() {
     AddProgressBar(BAR_ID, 30, 455, 610, 470);
     ChoiceButton* level = Choice(LEVEL);
     int32_t levelChoice = level ? level->GetSelected() : mLevel;
-    if (gRevarazaApp->StartGame(gameType, slots, mField, levelChoice, &MenuWindow::OnStartProgress, this))
+    if (gRevarazaApp->StartGame(gameType, slots, mField, levelChoice, &MenuWindow::OnStartProgress, this)) {
         mNextWindow = SCREEN_GAME;
+        return;
+    }
+    // The player stays in the set-up with his choices, told why, and may choose again.
+    gRevarazaApp->ReportStartFailure();
 }

@@ -13,8 +13,6 @@
 #include "shell/app/ScreenTable.h"
 #include "shell/frontend/qvtInterfaceScene.h"
 
-StandingsWindow* gStandingsWindow = nullptr;
-
 namespace {
 
 struct Place {
@@ -35,11 +33,7 @@ constexpr int kTextWidth = 150, kTextHeight = 20;
 
 }  // namespace
 
-StandingsWindow::StandingsWindow() : MenuWindow(10, SMALL) { gStandingsWindow = this; }
-
-StandingsWindow::~StandingsWindow() {
-    if (gStandingsWindow == this) gStandingsWindow = nullptr;
-}
+StandingsWindow::StandingsWindow() : MenuWindow(10, SMALL) {}
 
 GameSession* StandingsWindow::Session() const { return gRevarazaApp ? gRevarazaApp->GetGame() : nullptr; }
 
@@ -240,10 +234,12 @@ void StandingsWindow::OnContinue(int id) {
         mNextWindow = SCREEN_GAME;
         return;
     }
-    // A game that cannot be built is never played: the tournament ends, the player is told, and
+    // A game that cannot be built is never played: the tournament ends, the player is told why, and
     // the answer leads to the main menu.
-    std::fprintf(stderr, "revaraza: %s\n", START_FAILED);
+    const std::string why = session->GetStartError();
+    const std::string text = why.empty() ? std::string(START_FAILED) : std::string(START_FAILED) + " The reason: " + why + ".";
+    std::fprintf(stderr, "revaraza: %s\n", text.c_str());
     EndTournament();
-    if (gRevarazaApp) gRevarazaApp->ShowMessage(RevarazaApp::MESSAGE_OK, &StandingsWindow::OnFailureAnswer, this, START_FAILED);
+    if (gRevarazaApp) gRevarazaApp->ShowMessage(RevarazaApp::MESSAGE_OK, &StandingsWindow::OnFailureAnswer, this, text.c_str());
     else mNextWindow = SCREEN_MAIN_MENU;
 }

@@ -22,7 +22,6 @@ public:
     static constexpr const char* START_FAILED = "The next game of the tournament could not be loaded.";
 
     StandingsWindow();
-    ~StandingsWindow() override;
 
     void Activated(int previousId) override;
     void Deactivated(int nextId) override;
@@ -58,7 +57,3 @@ private:
     uint8_t mReview = 0;
     uint8_t mKnockedOut = 0;
 };
-
-// The one standings window, set by its constructor, through which the game window tells it that
-// the player's team is out.
-extern StandingsWindow* gStandingsWindow;

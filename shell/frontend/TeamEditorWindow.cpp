@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "framework/nixBitmap.h"
+#include "framework/nixGraphWalker.h"
 #include "framework/nixSimpleButton.h"
 #include "framework/nixSimpleEditControl.h"
 #include "framework/nixTextButton.h"
@@ -16,6 +18,7 @@
 #include "game/data/TeamList.h"
 #include "game/field/GameServices.h"
 #include "game/field/PlayerCharacter.h"
+#include "platform/NiGeometry.h"
 #include "platform/NiMath.h"
 #include "platform/PlatformFont.h"
 #include "shell/app/RevarazaApp.h"
@@ -32,6 +35,46 @@ constexpr int kNameCharacters = int(TeamRecord::kNameSize) - 1;
 int Wrap(int value, int delta, int count) { return ((value + delta) % count + count) % count; }
 
 qvtInterfaceScene* MenuScene() { return gRevarazaApp ? gRevarazaApp->GetInterfaceScene() : nullptr; }
+
+// The figure's camera: at eye height above the figure's feet, looking down the field of view.
+const Vec3 kCameraAt(0.0f, 1.5f, 0.0f), kCameraLooksAt(0.0f, 0.0f, 10.0f);
+// Of the lens, the share the figure may fill, so that its idle sway stays inside too.
+constexpr float kFill = 0.9f;
+// How far a view's figure steps back, at most, to stand whole in the inset, and by how much at a time.
+constexpr float kFarthest = 12.0f, kStepBack = 0.05f;
+
+// The world positions of the shown triangles of a figure, posed as it stands.
+class ShownVertices : public nixGraphWalker {
+public:
+    bool Visit(NiObject* object) override {
+        auto* shape = dynamic_cast<NiTriShape*>(object);
+        if (!shape || !shape->GetData()) return true;
+        for (const NiAVObject* o = shape; o; o = o->GetParent())
+            if (o->GetAppCulled()) return true;
+        const NiTransform& world = shape->GetWorldTransform();
+        for (const Vec3& v : shape->GetData()->vertices) points.push_back(world.rotate * v * world.scale + world.translate);
+        return true;
+    }
+    std::vector<Vec3> points;
+};
+
+// Whether the points, each moved by 'offset', all lie inside the share kFill of the lens of a camera
+// at kCameraAt looking at kCameraLooksAt.
+bool InsideLens(const std::vector<Vec3>& points, const Vec3& offset, const NiFrustum& lens) {
+    const Vec3 forward = (kCameraLooksAt - kCameraAt).Normalized();
+    const Vec3 up = (Vec3(0.0f, 1.0f, 0.0f) - forward * forward.y).Normalized();
+    const Vec3 side = forward.Cross(up);
+    for (const Vec3& p : points) {
+        const Vec3 q = p + offset - kCameraAt;
+        const float depth = q.Dot(forward);
+        if (depth <= lens.nearDist) return false;
+        const float across = q.Dot(side) / depth, high = q.Dot(up) / depth;
+        if (across < lens.left * kFill || across > lens.right * kFill || high < lens.bottom * kFill ||
+            high > lens.top * kFill)
+            return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -198,9 +241,9 @@ int TeamEditorWindow::Update(float t, float dt) {
     if (scene && mTeam) {
         scene->Update(t);
         if (NiCamera* camera = scene->CurrentCamera()) {
-            camera->SetTranslate(Vec3(0.0f, 1.5f, 0.0f));
+            camera->SetTranslate(kCameraAt);
             camera->Update(t);
-            camera->LookAt(Vec3(0.0f, 0.0f, 10.0f), Vec3(0.0f, 1.0f, 0.0f));
+            camera->LookAt(kCameraLooksAt, Vec3(0.0f, 1.0f, 0.0f));
             camera->Update(t);
         }
         scene->RenderFrame(t);
@@ -322,31 +365,56 @@ void TeamEditorWindow::RefreshPreview() {
     PlacePreview();
 }
 
+// Each view turns the figure as its own and sets it at its own distance; the figure then takes
+// the place at which it stands whole inside the inset, bat and all: sideways, its middle on the
+// camera's line of sight, whatever the batting side puts where; back, as far beyond the view's own
+// distance as it needs to be to fit the lens.
 void TeamEditorWindow::PlacePreview() {
     PlayerRecord* player = CurrentPlayer();
     const bool left = player && player->mBatsLeft != 0;
-    Vec3 where;
+    float distance = 0.0f;
     Mat3 turn;
     switch (mView) {
         case 0: {
             const float a = (left ? 270.0f : 90.0f) * kPi / 180.0f;
-            where = Vec3(0.0f, 0.0f, 3.5f);
+            distance = 3.5f;
             turn = Mat3(std::cos(a), 0, -std::sin(a), 0, 1, 0, std::sin(a), 0, std::cos(a));
             break;
         }
         case 1:
-            where = left ? Vec3(-0.25f, 0.0f, 1.5f) : Vec3(0.5f, 0.0f, 1.5f);
+            distance = 1.5f;
             turn = Mat3::RotationY(kPi);
             break;
         default: {
-            where = left ? Vec3(-0.3f, 0.0f, 1.0f) : Vec3(0.45f, 0.0f, 1.0f);
+            distance = 1.0f;
             turn = Mat3(std::cos(kPi), 0, -std::sin(kPi), 0, 1, 0, std::sin(kPi), 0, std::cos(kPi));
             break;
         }
     }
+    qvtInterfaceScene* scene = MenuScene();
+    const NiCamera* camera = scene ? scene->CurrentCamera() : nullptr;
     for (PlayerCharacter* preview : {mMalePreview.Get(), mFemalePreview.Get()}) {
         if (!preview) continue;
         preview->SetRotate(turn);
+        preview->SetTranslate(Vec3());
+        preview->Update(0.0f);
+        Vec3 where(0.0f, 0.0f, distance);
+        if (camera) {
+            // The figure as it stands at the origin, its culling flags aside (the hidden one is
+            // placed for when it is shown).
+            const bool hidden = preview->GetAppCulled();
+            preview->SetAppCulled(false);
+            preview->FlushPose();
+            ShownVertices figure;
+            figure.Walk(preview);
+            preview->SetAppCulled(hidden);
+            if (!figure.points.empty()) {
+                float low = figure.points[0].x, high = low;
+                for (const Vec3& p : figure.points) low = std::min(low, p.x), high = std::max(high, p.x);
+                where.x = -(low + high) / 2.0f;
+                while (where.z < kFarthest && !InsideLens(figure.points, where, camera->GetFrustum())) where.z += kStepBack;
+            }
+        }
         preview->SetTranslate(where);
         preview->Update(0.0f);
     }

@@ -16,6 +16,8 @@ int TeamPhotoWindow::Update(float t, float dt) {
     MenuWindowUpdate(t, dt);
     // The load blocks this frame; the callback redraws the bar meanwhile.
     LoadAnimationLibrary(&TeamPhotoWindow::OnLoadProgress, this);
+    // The full bar is seen before the menu comes.
+    if (ProgressPictureOwed()) ShowProgress();
     mNextWindow = SCREEN_MAIN_MENU;
     return mNextWindow;
 }
@@ -24,6 +26,10 @@ void TeamPhotoWindow::OnLoadProgress(float fraction, void* context) {
     auto* window = static_cast<TeamPhotoWindow*>(context);
     if (!window) return;
     if (window->mProgressBar) window->mProgressBar->mFillFraction = fraction;
-    window->nixSimpleWindow::Update(0.0f, 0.0f);
-    window->PresentNow(0.0f, 0.0f);
+    if (window->ProgressPictureDue()) window->ShowProgress();
+}
+
+void TeamPhotoWindow::ShowProgress() {
+    nixSimpleWindow::Update(0.0f, 0.0f);
+    PresentNow(0.0f, 0.0f);
 }

@@ -14,6 +14,10 @@ public:
     int Update(float t, float dt) override;
     void OnChar(uint32_t) override { mNextWindow = SCREEN_MAIN_MENU; }
 
-    // The fraction is absolute: animations loaded / all of them.
+    // The fraction is absolute: animations loaded / all of them. The bar is drawn and shown when a
+    // progress picture is due (ProgressPictureDue), and once more at the end if one is owed.
     static void OnLoadProgress(float fraction, void* window);
+
+private:
+    void ShowProgress();
 };

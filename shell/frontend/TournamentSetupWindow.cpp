@@ -78,6 +78,12 @@ void TournamentSetupWindow::StartTournament() {
     }
     const int32_t field = int32_t(gRandom.Next() % 3);
     // The tournament starts without a bar; each game loads behind the standings' own.
-    if (gStandingsWindow) gStandingsWindow->SetKnockedOut(false);
-    if (gRevarazaApp->StartGame(GAME_TOURNAMENT, slots, field, 0, nullptr, nullptr)) mNextWindow = SCREEN_STANDINGS;
+    if (auto* standings = dynamic_cast<StandingsWindow*>(gRevarazaApp->GetScreen(SCREEN_STANDINGS)))
+        standings->SetKnockedOut(false);
+    if (gRevarazaApp->StartGame(GAME_TOURNAMENT, slots, field, 0, nullptr, nullptr)) {
+        mNextWindow = SCREEN_STANDINGS;
+        return;
+    }
+    // The player stays in the set-up with his choices, told why, and may choose again.
+    gRevarazaApp->ReportStartFailure();
 }

@@ -6,6 +6,7 @@
 #include "game/data/TeamRecord.h"
 #include "game/field/MatchState.h"
 #include "game/field/TeamSquad.h"
+#include "game/match/play/Scorebook.h"
 
 BoxScorePanel::BoxScorePanel(const char* text) : SummaryPanel(text) {}
 
@@ -37,9 +38,10 @@ void BoxScorePanel::Layout(const Column& left, const Column& right, std::vector<
         for (const Side& s : sides) {
             const PlayerRecord* p = s.column.batters[k];
             if (!p) continue;
+            const Scorebook::Line line = Scorebook::LineOf(*p);
             out.push_back({s.name, y, p->GetShortName()});
-            out.push_back({s.hits, y, std::to_string(p->mGameCounters[COUNTER_HITS])});
-            out.push_back({s.atBats, y, std::to_string(p->mGameCounters[COUNTER_AT_BATS])});
+            out.push_back({s.hits, y, std::to_string(line.hits)});
+            out.push_back({s.atBats, y, std::to_string(line.atBats)});
             out.push_back({s.average, y, BoxAverageText(p->GetBattingAverageX1000())});
         }
     }

@@ -4,11 +4,16 @@
 #include <cstring>
 #include <new>
 
+#include "framework/nixDebugText.h"
+#include "framework/nixJoyStick.h"
+#include "framework/nixFrameTrace.h"
 #include "framework/nixKeyMapper.h"
 #include "framework/nixRandom.h"
 #include "game/data/GameSettings.h"
 #include "game/field/GameServices.h"
+#include "game/field/BaseRunnerCoordinator.h"
 #include "game/field/PlayerCharacter.h"
+#include "game/field/PlayerRole.h"
 #include "game/field/TeamSquad.h"
 #include "game/field/qvtRevarazaScene.h"
 #include "game/match/presentation/Announcer.h"
@@ -29,8 +34,6 @@
 #include "shell/ingame/Scoreboard.h"
 #include "shell/ingame/ScreenRect.h"
 
-GameWindow* gGameWindow = nullptr;
-
 namespace {
 
 constexpr int kEscape = 0x01, kF1 = 0x3B;
@@ -49,18 +52,21 @@ void DeleteControl(GameWindow& window, int id, T*& control) {
 }  // namespace
 
 GameWindow::GameWindow() {
-    gGameWindow = this;
     SetPointSize(8);
+    if (nixDebugText* debug = gGameServices.GetDebugText()) debug->AddSource(this);
 }
 
 GameWindow::~GameWindow() {
     Destroy();
-    if (gGameWindow == this) gGameWindow = nullptr;
+    if (nixDebugText* debug = gGameServices.GetDebugText()) debug->RemoveSource(this);
 }
 
 GameSession* GameWindow::Session() const { return gRevarazaApp ? gRevarazaApp->GetGame() : nullptr; }
 
-CrowdAmbience* GameWindow::Crowd() const { return gRevarazaApp ? gRevarazaApp->GetCrowd() : nullptr; }
+CrowdAmbience* GameWindow::Crowd() const {
+    GameSession* session = Session();
+    return session ? session->GetCrowd() : nullptr;
+}
 
 PlayManager* GameWindow::Manager() const {
     GameSession* session = Session();
@@ -72,6 +78,10 @@ void GameWindow::Activated(int previousId) {
     qvtRevarazaScene* scene = gRevarazaApp ? gRevarazaApp->GetScene() : nullptr;
     const bool panels = HudPanelsOn();
     if (scene) scene->SetFullViewport(panels);
+    // Every texture of the park and the figures goes up now rather than when it first comes into view
+    // (back from the pause menu they are up already).
+    if (RefPtr<NiRenderer> renderer = gGameServices.GetRenderer(); renderer && scene && previousId != SCREEN_PAUSE)
+        renderer->Prepare(scene);
     mNextWindow = 0;
     nixSimpleWindow::Activated(previousId);
     mGameOverTimer = -1.0f;
@@ -168,6 +178,12 @@ void GameWindow::Deactivated(int nextId) {
 }
 
 void GameWindow::Destroy() {
+    DestroyHud();
+    mBannerFont.reset();
+    nixSimpleWindow::Destroy();
+}
+
+void GameWindow::DestroyHud() {
     if (GameSession* session = Session()) {
         session->SetListener(nullptr);
         session->SetCameraWindow(nullptr);
@@ -181,49 +197,65 @@ void GameWindow::Destroy() {
     DeleteControl(*this, DUE_UP, mDueUp);
     mPlayerStatsShown = mDueUpShown = false;
     for (int slot = 0; slot < BANNER_SLOTS; ++slot) HideBanner(slot);
-    mBannerFont.reset();
-    nixSimpleWindow::Destroy();
 }
 
 int GameWindow::Update(float t, float dt) {
     if (!theApp || !gGameServices.GetRenderer()) return mNextWindow;
     mFrameTime = t;
     mFrameDt = dt;
+    Step(t, dt);
+    Draw(t, dt);
+    return mNextWindow;
+}
+
+void GameWindow::Step(float t, float dt) {
+    nixFrameTrace::Mark(nixFrameTrace::UPDATE);
     HandleKeys();
-    if (ShadowManager* shadows = gRevarazaApp ? gRevarazaApp->GetShadowManager() : nullptr) shadows->Render(t);
-    qvtRevarazaScene* scene = gRevarazaApp ? gRevarazaApp->GetScene() : nullptr;
-    if (scene) scene->RenderFrame(t);
-    nixSimpleWindow::Update(t, dt);
+    if (IsInputEnabled()) HandleMouse(t, dt);
     UpdateCountdowns(dt);
     if (GameSession* session = Session(); session && session->GetPlayManager()) {
         if (session->GetPlayManager()->IsGameOver()) GameOverStep(dt);
         else session->Update(t, dt);
     }
+    // The sound follows the camera of the step just taken.
+    if (qvtRevarazaScene* scene = gRevarazaApp ? gRevarazaApp->GetScene() : nullptr) scene->UpdateSound();
+}
+
+void GameWindow::Draw(float t, float dt) {
+    nixFrameTrace::Mark(nixFrameTrace::SCENE);
+    GameSession* session = Session();
+    if (ShadowManager* shadows = session ? session->GetShadowManager() : nullptr) shadows->Render(t);
+    qvtRevarazaScene* scene = gRevarazaApp ? gRevarazaApp->GetScene() : nullptr;
+    if (scene) scene->DrawFrame();
+    nixFrameTrace::Mark(nixFrameTrace::HUD);
+    if (nixDebugText* debug = gGameServices.GetDebugText()) debug->Draw();
+    RenderControls(t, dt);
     if (gRevarazaApp) gRevarazaApp->FinishFrame(t, dt);
+    nixFrameTrace::Mark(nixFrameTrace::PRESENT);
     // Under the message box the box presents the frame it drew over this one.
     if (scene && theApp->GetCurrentScreen() == this) scene->PresentFrame();
+    nixFrameTrace::End();
     ClodTriangleCounter::Reset();
-    return mNextWindow;
 }
 
 void GameWindow::HandleKeys() {
     const uint8_t* now = nixKeyMapper::GetCurrentKeyStates();
     const uint8_t* before = nixKeyMapper::GetPreviousKeyStates();
-    if (!now || !before) return;
+    // Under the message box the keys are the box's, and so are those of the frame it was answered in.
+    const bool covered = !IsInputEnabled(), answered = mCoveredLastFrame;
+    mCoveredLastFrame = covered;
+    if (!now || !before || covered || answered) return;
     auto pressed = [&](int key) { return (now[key] & 0x80) && !(before[key] & 0x80); };
-    const bool pause = pressed(kEscape);
-    if (pause) {
-        if (CrowdAmbience* crowd = Crowd()) crowd->Stop();
-        mNextWindow = SCREEN_PAUSE;
-    }
-    // Escape opens the pause menu during the game-over sequence too, rather than ending its phase
-    // (which would end the game in the same frame).
-    if (mGameOverTimer > 0.0f && !pause) {
+    if (mGameOverTimer > 0.0f) {
+        // During the game-over sequence every key, Escape too, ends the phase on screen.
         for (int key = 0; key < 256; ++key)
             if (pressed(key)) {
                 mGameOverTimer = 0.0f;
                 break;
             }
+    } else if (pressed(kEscape)) {
+        if (CrowdAmbience* crowd = Crowd()) crowd->Stop();
+        mNextWindow = SCREEN_PAUSE;
     }
     if (pressed(kF1) && mScoreboard) {
         if (mScoreboardPinned) {
@@ -277,9 +309,9 @@ void GameWindow::GameOverStep(float dt) {
             session->CommitGameStats();
             if (mBoxScore) mBoxScore->SetVisible(true);
         } else if (session) {
-            // A result that could not be written is said on standard error; the table still shows
-            // what the file held with this derby entered.
-            session->RecordDerbyScores();
+            // A result that could not be written is told to the player; the table still shows what
+            // the file held with this derby entered.
+            if (!session->RecordDerbyScores() && gRevarazaApp) gRevarazaApp->ReportHighScoreFailure();
             if (mDerbyLeaders) mDerbyLeaders->SetVisible(true);
         }
     } else {
@@ -312,8 +344,8 @@ void GameWindow::OnGameOver() {
             const uint32_t r = gRandom.Next();
             mEndCue = ChooseEndCue(session->GetGameType(), session->HumanTeamLost(), session->GetTournamentRound(), r);
             // A tournament game the player's team lost ends its tournament at the standings.
-            if (session->GetGameType() == GAME_TOURNAMENT && gStandingsWindow)
-                gStandingsWindow->SetKnockedOut(session->HumanTeamLost());
+            auto* standings = theApp ? dynamic_cast<StandingsWindow*>(theApp->GetScreen(SCREEN_STANDINGS)) : nullptr;
+            if (session->GetGameType() == GAME_TOURNAMENT && standings) standings->SetKnockedOut(session->HumanTeamLost());
             if (Announcer* announcer = session->GetAnnouncer()) announcer->CueOver(mEndCue, -1.0f);
         }
     }
@@ -329,6 +361,8 @@ void GameWindow::EndGame() {
     if (Announcer* announcer = session->GetAnnouncer()) announcer->Clear();
     session->StopSponsorSpot();
     if (CrowdAmbience* crowd = Crowd()) crowd->Stop();
+    // The panels read the play manager's state, which goes with the game's end.
+    DestroyHud();
     if (session->GetGameType() == GAME_TOURNAMENT) {
         mNextWindow = SCREEN_STANDINGS;
         session->ReleasePlayManagers();
@@ -412,6 +446,65 @@ void GameWindow::ShowDueUp(TeamSquad* squad) {
     mDueUp->SetSquad(squad);
     mDueUp->MarkDirty();
     mDueUp->SetVisible(true);
+}
+
+namespace {
+
+const char* RunnerActionWord(const PlayerCharacter* runner) {
+    static const char* const kWords[4] = {"Stop", "Slide", "Go", "Idle"};
+    const int32_t action = runner ? runner->GetRunnerAction() : -1;
+    return action >= 0 && action < 4 ? kWords[action] : "X";
+}
+
+const char* RunnerBaseWord(const PlayerCharacter* runner) {
+    static const char* const kWords[6] = {"1st", "2nd", "3rd", "Home", "HBench", "ABench"};
+    const PlayerRole* role = runner ? runner->GetOffenseRole() : nullptr;
+    const int32_t base = role ? role->mBaseValue : 6;
+    return base >= 0 && base < 6 ? kWords[base] : "X";
+}
+
+}  // namespace
+
+void GameWindow::GetDebugLine(std::string& out, int line) {
+    out.clear();
+    char text[160];
+    if (line == 19) {
+        PlayManager* manager = Manager();
+        TeamSquad* batting = manager ? manager->GetSquad(manager->GetBattingSide()) : nullptr;
+        BaseRunnerCoordinator* runners = batting ? batting->GetRunnerCoordinator() : nullptr;
+        if (!runners) return;
+        PlayerCharacter* r[4];
+        for (int i = 0; i < 4; ++i) r[i] = runners->GetRunner(i);
+        std::snprintf(text, sizeof text, "Runners [%d] Lead [%s,%s], 2 [%s,%s] 3 [%s,%s] 4 [%s,%s]",
+                      int(runners->CountRunners()), RunnerActionWord(r[0]), RunnerBaseWord(r[0]), RunnerActionWord(r[1]),
+                      RunnerBaseWord(r[1]), RunnerActionWord(r[2]), RunnerBaseWord(r[2]), RunnerActionWord(r[3]),
+                      RunnerBaseWord(r[3]));
+        out = text;
+        return;
+    }
+    if (line < 21 || line > 24) return;
+    nixJoyStick* sticks = gGameServices.GetJoyStick();
+    auto bit = [&](bool (nixJoyStick::*query)(int) const, int j) { return sticks && (sticks->*query)(j) ? 1 : 0; };
+    if (line == 21) {
+        int b[2][10];
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 10; ++i) b[j][i] = sticks && sticks->ButtonDown(i, j) ? 1 : 0;
+        std::snprintf(text, sizeof text, "1 [%d,%d,%d,%d,%d,%d,%d,%d,%d,%d], 2 [%d,%d,%d,%d,%d,%d,%d,%d,%d,%d]", b[0][0],
+                      b[0][1], b[0][2], b[0][3], b[0][4], b[0][5], b[0][6], b[0][7], b[0][8], b[0][9], b[1][0], b[1][1],
+                      b[1][2], b[1][3], b[1][4], b[1][5], b[1][6], b[1][7], b[1][8], b[1][9]);
+        out = text;
+        return;
+    }
+    // Down, up, right, left: held (22), released since the last poll (23), pressed since it (24).
+    using Query = bool (nixJoyStick::*)(int) const;
+    static const Query kQueries[3][4] = {
+        {&nixJoyStick::IsDown, &nixJoyStick::IsUp, &nixJoyStick::IsRight, &nixJoyStick::IsLeft},
+        {&nixJoyStick::DownReleased, &nixJoyStick::UpReleased, &nixJoyStick::RightReleased, &nixJoyStick::LeftReleased},
+        {&nixJoyStick::DownPressed, &nixJoyStick::UpPressed, &nixJoyStick::RightPressed, &nixJoyStick::LeftPressed}};
+    const Query* q = kQueries[line - 22];
+    std::snprintf(text, sizeof text, "1 [%d,%d,%d,%d], 2 [%d,%d,%d,%d]", bit(q[0], 0), bit(q[1], 0), bit(q[2], 0),
+                  bit(q[3], 0), bit(q[0], 1), bit(q[1], 1), bit(q[2], 1), bit(q[3], 1));
+    out = text;
 }
 
 bool GameWindow::IsPlayerStatsShown() { return mPlayerStats && mPlayerStats->IsShown(); }

@@ -1,14 +1,16 @@
 #pragma once
-// The window a match is played in (window 2). Each frame it renders the game scene, draws the
-// head-up display over it (scoreboard, radar, player and due-up cards, five banner slots), advances
-// the match through the game session and watches Escape (the pause menu) and F1 (the scoreboard
-// pinned). When the game is over it runs the game-over sequence: the banner and the narrator's end
-// cue, then the summary, then the game is handed back to the application.
+// The window a match is played in (window 2). Each frame is a step, then a draw pass: the step reads
+// Escape (the pause menu), F1 (the scoreboard pinned) and the mouse, counts down the panels and
+// banners, advances the match through the game session and moves the sound with its camera; the
+// draw renders the game scene and draws the head-up display over it (scoreboard, radar, player and
+// due-up cards, five banner slots). When the game is over it runs the game-over sequence: the banner
+// and the narrator's end cue, then the summary, then the game is handed back to the application.
 
 #include <cfloat>
 #include <cstdint>
 #include <memory>
 
+#include "framework/nixDebugInfo.h"
 #include "framework/nixSimpleWindow.h"
 #include "game/match/play/PlayManager.h"
 #include "game/match/presentation/CameraDirector.h"
@@ -24,13 +26,14 @@ class PlayerStatsPanel;
 class Scoreboard;
 class ScreenRect;
 
-class GameWindow : public nixSimpleWindow, public PlayListener, public CameraDirectorWindow {
+class GameWindow : public nixSimpleWindow, public nixDebugInfo, public PlayListener, public CameraDirectorWindow {
 public:
     static constexpr int BANNER_SLOTS = 5;
     static constexpr float GAME_OVER_BANNER_SECONDS = 11.0f;
     static constexpr float SUMMARY_SECONDS = 45.0f;
     static constexpr float PANEL_SECONDS = 10.0f;
     static constexpr float FOREVER = FLT_MAX;
+    static constexpr int DEBUG_LINES = 25;
     enum ControlId { DIAMOND = 0, PLAYER_STATS = 1, SCOREBOARD = 2, DUE_UP = 3, SUMMARY = 4, FIRST_BANNER = 6 };
 
     GameWindow();
@@ -55,6 +58,11 @@ public:
     void ShowDueUp(TeamSquad* squad) override;
     bool IsPlayerStatsShown() override;
     void HideBanner(int slot);
+
+    // ---- the debug overlay's lines: the batting side's runners (19), the first two joysticks'
+    // buttons (21) and their held, released and pressed directions (22-24); the rest are empty.
+    int GetDebugLineCount() override { return DEBUG_LINES; }
+    void GetDebugLine(std::string& out, int line) override;
 
     // Where a banner of that size stands in its slot (0-4).
     static void PlaceBanner(int slot, int w, int h, int& left, int& top);
@@ -83,7 +91,13 @@ private:
     GameSession* Session() const;
     PlayManager* Manager() const;
     CrowdAmbience* Crowd() const;
+    // The frame's two halves: everything that changes the game or the window's state, then the
+    // picture of it.
+    void Step(float t, float dt);
+    void Draw(float t, float dt);
     void HandleKeys();
+    // The scoreboard, the panels and the banners taken down.
+    void DestroyHud();
     void UpdateCountdowns(float dt);
     void GameOverStep(float dt);
     void OnGameOver();
@@ -111,7 +125,5 @@ private:
     float mGameOverTimer = -1.0f;
     float mFrameTime = 0.0f, mFrameDt = 0.0f;
     int32_t mEndCue = -1;
+    bool mCoveredLastFrame = false;
 };
-
-// The game window, for the code that shows banners and panels; null while none exists.
-extern GameWindow* gGameWindow;

@@ -16,6 +16,8 @@ class TeamRecord;
 struct HudText {
     int x = 0, y = 0;
     std::string text;
+    bool operator==(const HudText& o) const { return x == o.x && y == o.y && text == o.text; }
+    bool operator!=(const HudText& o) const { return !(*this == o); }
 };
 
 // Each text with TextOut at its place, in the context's current alignment and colours.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "framework/nixFrameTrace.h"
 #include "game/data/PlayerRecord.h"
 #include "game/data/TeamRecord.h"
 #include "game/field/MatchState.h"
@@ -47,6 +48,8 @@ void Scoreboard::ReleaseResources() {
     delete mBacking;
     mBacking = nullptr;
     mPicture = nullptr;
+    mTextPicture = nullptr;
+    mDrawnTexts.clear();
     mSquads[0] = mSquads[1] = nullptr;
     if (mOwnFont && mFont == mOwnFont.get()) mFont = nullptr;
     mOwnFont.reset();
@@ -112,14 +115,7 @@ void Scoreboard::Render(float t, float dt) {
     TeamSquad* lower = mSquads[0] ? mSquads[0].Get() : mMatch->GetTeam(0);
     const bool derby = mDerby;
     const int width = derby ? DERBY_TEXT_WIDTH : TEXT_WIDTH;
-    PlatformDC* dc = GetDC(width, TEXT_HEIGHT);
-    if (!dc) return;
-    dc->FillRect({0, 0, width, TEXT_HEIGHT}, 0);
-    PlatformFont* old = dc->SelectFont(mFont);
     const int th = mFont ? mFont->GetHeight() : 0;
-    dc->SetTextColor(0xFFFFFF);
-    dc->SetBkColor(0);
-    dc->SetBkMode(PlatformDC::TRANSPARENT);
     mTexts.clear();
     if (derby) {
         auto batter = [](TeamSquad* s) -> PlayerRecord* {
@@ -130,8 +126,21 @@ void Scoreboard::Render(float t, float dt) {
     } else {
         LayoutGame(*mMatch, upper ? upper->GetTeam() : nullptr, lower ? lower->GetTeam() : nullptr, th, mTexts);
     }
-    DrawHudTexts(dc, mTexts);
-    dc->SelectFont(old);
-    ReleaseDC();
-    renderer->Blit(GetImage(), 0, width, 0, TEXT_HEIGHT, mLeft + TEXT_LEFT, mTop + TEXT_TOP, 1);
+    if (!mTextPicture || mTextPicture->GetWidth() != width || mDrawnFont != mFont || mTexts != mDrawnTexts) {
+        if (!mTextPicture || mTextPicture->GetWidth() != width)
+            mTextPicture = new NiImage(new NiRawImageData(width, TEXT_HEIGHT, NiRawImageData::RGB24));
+        PlatformDC dc(mTextPicture->GetRawData()->GetPixels(), width, TEXT_HEIGHT);
+        dc.FillRect({0, 0, width, TEXT_HEIGHT}, 0);
+        dc.SelectFont(mFont);
+        dc.SetTextColor(0xFFFFFF);
+        dc.SetBkColor(0);
+        dc.SetBkMode(PlatformDC::TRANSPARENT);
+        DrawHudTexts(&dc, mTexts);
+        mTextPicture->MarkChanged();
+        mDrawnTexts = mTexts;
+        mDrawnFont = mFont;
+        ++mTextDraws;
+        nixFrameTrace::CountRedraw();
+    }
+    renderer->Blit(mTextPicture, 0, width, 0, TEXT_HEIGHT, mLeft + TEXT_LEFT, mTop + TEXT_TOP, 1);
 }

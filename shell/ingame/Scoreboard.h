@@ -1,7 +1,8 @@
 #pragma once
 // The line score at the top left of the game window: the mode picture, and under it the innings,
 // runs, hits and team names, or in the Home Run Derby the two batters with home runs and outs.
-// Redrawn from the match state on every visible frame.
+// Laid out from the match state on every visible frame; its text is drawn again only when the
+// layout differs from the one drawn last.
 
 #include <memory>
 #include <vector>
@@ -53,10 +54,17 @@ public:
     ScreenRect* GetBacking() const { return mBacking; }
     // The texts of the last drawn frame.
     const std::vector<HudText>& GetTexts() const { return mTexts; }
+    // How many times the text was drawn into its picture.
+    int GetTextDrawCount() const { return mTextDraws; }
 
 private:
     RefPtr<NiImage> mPicture;
     ScreenRect* mBacking = nullptr;
     std::unique_ptr<PlatformFont> mOwnFont;
     std::vector<HudText> mTexts;  // kept so that a frame allocates nothing once it has drawn
+    // The text's own picture, with the texts, font and width it was drawn with.
+    RefPtr<NiImage> mTextPicture;
+    std::vector<HudText> mDrawnTexts;
+    PlatformFont* mDrawnFont = nullptr;
+    int mTextDraws = 0;
 };

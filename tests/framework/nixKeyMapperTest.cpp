@@ -50,10 +50,13 @@ TEST_F(KeyMapperTest, HeldKeyIsPressedInItsFirstFrameOnlyAndReleasedInTheFrameAf
     EXPECT_FALSE(nixKeyMapper::AnyKeyReleased());
 }
 
-TEST_F(KeyMapperTest, PressAndReleaseBetweenTwoPollsAreNotSeen) {
+// A tap that begins and ends between two polls is read as pressed at the next poll, and only there.
+TEST_F(KeyMapperTest, PressAndReleaseBetweenTwoPollsAreSeenOnceAtTheNextPoll) {
     Frame();
     PushKey(SDL_SCANCODE_A, true);
     PushKey(SDL_SCANCODE_A, false);
+    Frame();
+    EXPECT_TRUE(nixKeyMapper::AnyKeyPressed());
     Frame();
     EXPECT_FALSE(nixKeyMapper::AnyKeyPressed());
 }

@@ -76,6 +76,25 @@ TEST_F(ScratchTest, ALentContextIsAnsweredAgainAndItsReturnMovesTheCounter) {
     nixScratchImage::ReleaseDC();  // nothing held: harmless
 }
 
+// A returned context's drawing is the change's area, so that a keyed blit looks again only there.
+TEST_F(ScratchTest, AReturnedContextTellsWhereItDrew) {
+    ASSERT_TRUE(nixScratchImage::GetDC(200, 100));
+    nixScratchImage::ReleaseDC();
+    NiImage* image = nixScratchImage::GetImage();
+    const uint32_t count = image->GetChangeCount();
+    PlatformDC* dc = nixScratchImage::GetDC(200, 100);
+    ASSERT_TRUE(dc);
+    dc->FillRect({10, 20, 30, 25}, PlatformRGB(255, 255, 255));
+    dc->FillRect({150, 60, 300, 70}, 0);  // clipped at the right
+    nixScratchImage::ReleaseDC();
+    NiImage::Area area;
+    ASSERT_TRUE(image->GetChangedSince(count, area));
+    EXPECT_EQ(area.left, 10);
+    EXPECT_EQ(area.top, 20);
+    EXPECT_EQ(area.right, 200);
+    EXPECT_EQ(area.bottom, 70);
+}
+
 TEST_F(ScratchTest, WithoutARendererEverythingIsInert) {
     nixScratchImage::ReleaseSurface();
     EXPECT_EQ(nixScratchImage::GetDC(10, 10), nullptr);

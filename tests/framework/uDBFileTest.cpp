@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -410,4 +413,80 @@ TEST(uDBFile, EachGetAnswersTheLooseCopyOnDiskAtThatMoment) {
         EXPECT_EQ(Bytes(db.Get("Data\\x.bin", &size), &size), step.expect) << step.what;
         if (p) p->Release();
     }
+}
+
+namespace {
+
+// How many of the pages of [data, data + size) are in the process's memory.
+int ResidentPages(const void* data, size_t size) {
+    const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    const int fd = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    int resident = 0;
+    for (uintptr_t p = uintptr_t(data) & ~(page - 1); p < uintptr_t(data) + size; p += page) {
+        uint64_t entry = 0;
+        if (::pread(fd, &entry, sizeof entry, off_t(p / page * sizeof entry)) != sizeof entry) resident = -1000000;
+        resident += int(entry >> 63);
+    }
+    ::close(fd);
+    return resident;
+}
+
+}  // namespace
+
+// A long game reads its archives piece by piece; what it released leaves the process's memory,
+// and reads the same when it is asked for again.
+TEST(uDBFile, AReleasedMappedEntryLeavesTheProcesssMemoryAndReadsTheSameAgain) {
+    std::string big(1 << 20, '\0');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = char(i * 7 + i / 4096);
+    ScratchDir dir;
+    WriteBytes(dir.path() / "big.db", HandArchive({{"Data\\Big.bin", big, 0}, {"Data\\Small.txt", "small", 0}}));
+    uDBFile db;
+    ASSERT_EQ(db.Open((dir.path() / "big.db").c_str(), true), 0) << db.GetErrorText();
+    uint32_t size = 0;
+    uDBFilePtr* p = db.Get("Data\\Big.bin", &size);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(size, big.size());
+    ASSERT_FALSE(p->IsOwned());
+    EXPECT_EQ(Bytes(p, &size), big);
+    const int pages = int(big.size() / size_t(::sysconf(_SC_PAGESIZE)));
+    ASSERT_GE(ResidentPages(p->GetData(), size), pages - 1) << "read, the entry is in memory";
+    p->Release();
+    EXPECT_EQ(ResidentPages(p->GetData(), size), 0);
+    // Held under a lock, it stays.
+    uDBFilePtr* small = db.Get("Data\\Small.txt", &size);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(Bytes(small, &size), "small");
+    p = db.Get("Data\\Big.bin", &size);
+    EXPECT_EQ(Bytes(p, &size), big);
+    p->Lock();
+    p->Release();
+    EXPECT_GE(ResidentPages(p->GetData(), size), pages - 1);
+    p->Unlock();
+    p->Release();
+    EXPECT_EQ(ResidentPages(p->GetData(), size), 0);
+    EXPECT_EQ(Bytes(p, &size), big) << "read again from the file";
+}
+
+// Reading a small entry maps its neighbours' cached pages along with its own; releasing it gives
+// those back too, so entries never asked for do not pile up over a long game.
+TEST(uDBFile, ReleasingAnEntryGivesBackTheNeighboursPagesMappedWithIt) {
+    const std::string before(512 * 1024, 'b'), after(512 * 1024, 'a');
+    ScratchDir dir;
+    WriteBytes(dir.path() / "three.db", HandArchive({{"A", before, 0}, {"B", "the small one", 0}, {"C", after, 0}}));
+    // In the system's cache, as an archive the game has read before.
+    ASSERT_EQ(ReadBytes(dir.path() / "three.db").size(), 264 + 3 * 276 + 2 * before.size() + 13);
+    uDBFile db;
+    ASSERT_EQ(db.Open((dir.path() / "three.db").c_str(), true), 0) << db.GetErrorText();
+    uint32_t sizeA = 0, sizeB = 0, sizeC = 0;
+    uDBFilePtr* a = db.Get("A", &sizeA);
+    uDBFilePtr* b = db.Get("B", &sizeB);
+    uDBFilePtr* c = db.Get("C", &sizeC);
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(ResidentPages(a->GetData(), sizeA) + ResidentPages(c->GetData(), sizeC), 0);
+    EXPECT_EQ(Bytes(b, &sizeB), "the small one");
+    b->Release();
+    EXPECT_EQ(ResidentPages(b->GetData(), sizeB), 0);
+    EXPECT_EQ(ResidentPages(a->GetData(), sizeA), 0) << "pages of the entry before it stay";
+    EXPECT_EQ(ResidentPages(c->GetData(), sizeC), 0) << "pages of the entry after it stay";
 }

@@ -13,16 +13,19 @@
 namespace fuzz {
 
 inline const std::filesystem::path& Scratch() {
-    static std::filesystem::path folder = [] {
+    // Never destroyed: a path object with a destructor would be gone (it was made after the exit
+    // handler was registered, so it is destroyed before the handler runs) when the handler reads it.
+    static const std::filesystem::path* folder = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "revaraza-fuzz-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
+        auto* made = new std::filesystem::path(pattern);
         std::atexit([] {
             std::error_code ec;
             std::filesystem::remove_all(Scratch(), ec);
         });
-        return std::filesystem::path(pattern);
+        return made;
     }();
-    return folder;
+    return *folder;
 }
 
 inline bool WriteFile(const std::filesystem::path& path, const void* data, size_t size) {
@@ -44,6 +47,23 @@ inline void WriteSeed(const std::string& name, const std::string& bytes) {
         std::fprintf(stderr, "cannot write seed %s\n", name.c_str());
         std::exit(1);
     }
+}
+
+// Points the settings store at a folder of the process's own: one for the fuzzing run, another
+// while seeds are written. Answers the seed folder (empty for a fuzzing run).
+inline std::filesystem::path UseScratchSettings() {
+    const std::filesystem::path seeds = SeedFolder();
+    const std::filesystem::path folder = Scratch() / (seeds.empty() ? "settings" : "seed");
+    std::filesystem::create_directories(folder);
+    ::setenv("REVARAZA_SETTINGS_DIR", folder.c_str(), 1);
+    return seeds;
+}
+
+// Keeps a key file the settings store wrote as a seed, and ends the seed run.
+inline void KeepSettingsSeed(const std::filesystem::path& keyFile, const std::string& name) {
+    std::filesystem::create_directories(SeedFolder());
+    std::filesystem::copy_file(keyFile, SeedFolder() / name, std::filesystem::copy_options::overwrite_existing);
+    std::exit(0);
 }
 
 }  // namespace fuzz

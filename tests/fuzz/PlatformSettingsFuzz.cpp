@@ -9,27 +9,15 @@
 
 namespace {
 const char kKey[] = "software\\Morvane\\QVT Revaraza";
-
-void UseScratchSettings(const std::filesystem::path& folder) {
-    std::filesystem::create_directories(folder);
-    ::setenv("REVARAZA_SETTINGS_DIR", folder.c_str(), 1);
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::filesystem::path seeds = fuzz::SeedFolder();
-    if (seeds.empty()) {
-        UseScratchSettings(fuzz::Scratch() / "settings");
-        return 0;
-    }
-    UseScratchSettings(fuzz::Scratch() / "seed");
+    if (fuzz::UseScratchSettings().empty()) return 0;
     PlatformSettings::SetValue(kKey, "InstPath", "/home/player/.local/share/revaraza/");
     PlatformSettings::SetValue(kKey, "InstallComplete", "1");
     PlatformSettings::SetValue(kKey, "Player Name", "two\nlines \\ and a backslash");
-    std::filesystem::create_directories(seeds);
-    std::filesystem::copy_file(PlatformSettings::KeyFile(kKey), seeds / "settings.cfg",
-                               std::filesystem::copy_options::overwrite_existing);
-    std::exit(0);
+    fuzz::KeepSettingsSeed(PlatformSettings::KeyFile(kKey), "settings.cfg");
+    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,5 +1,7 @@
-// One frame of a game-sized scene in the GL renderer: about 25 models, 40,000 triangles, 60 texture
-// changes and a full-screen 2-D overlay at 640x480, finished on the GPU each frame.
+// One frame of the game's size in the GL renderer: the counts of the game's frame in the park (145
+// draws, 6.8k triangles, 21 mipmapped textures, about 1.7M fragments when nothing is culled) and a
+// full-screen keyed 2-D overlay at 640x480, finished on the GPU each frame. The plain program of
+// PlainGLFrameBench draws the same shapes.
 
 #include <benchmark/benchmark.h>
 
@@ -20,29 +22,21 @@ void BM_GameSizedFrame(benchmark::State& state) {
         state.SkipWithError(win.Why().c_str());
         return;
     }
-    RefPtr<NiCamera> cam = MakeCamera({0, 6, -40}, {0, 0, 0});
-    NiFrustum fr = cam->GetFrustum();
-    fr.farDist = 300.0f;
-    cam->SetFrustum(fr);
+    RefPtr<NiCamera> cam = GameFrameCamera();
     RefPtr<NiNode> root = new NiNode;
-    // 60 shapes of ~660 triangles each in 25 models, each shape with its own texture.
+    RefPtr<NiTextureProperty> textures[GAME_FRAME_TEXTURES];
+    for (int i = 0; i < GAME_FRAME_TEXTURES; ++i) {
+        textures[i] = new NiTextureProperty;
+        textures[i]->SetImage(GameFrameTexture(i));
+    }
     int shapes = 0;
     size_t triangles = 0;
-    for (int m = 0; m < 25; ++m) {
-        RefPtr<NiNode> model = new NiNode;
-        model->SetTranslate({float(m % 5 - 2) * 9.0f, 0, float(m / 5) * 8.0f});
-        int parts = m < 10 ? 3 : 2;
-        for (int p = 0; p < parts; ++p, ++shapes) {
-            RefPtr<NiTriShape> s = MakeSphere(2.2f, 22, 15);
-            s->SetTranslate({0, float(p) * 3.0f, 0});
-            const uint8_t a[3] = {uint8_t(40 + shapes * 3), 120, 200}, b[3] = {250, 250, uint8_t(shapes * 4)};
-            RefPtr<NiTextureProperty> tex = new NiTextureProperty;
-            tex->SetImage(MakeChecker(128, 128, 16, a, b));
-            s->AttachProperty(tex);
-            model->AttachChild(s);
-            triangles += s->GetData()->GetTriangleCount();
-        }
-        root->AttachChild(model);
+    for (const GameFrameShape& s : GameFrameShapes()) {
+        s.shape->SetTranslate(s.at);
+        s.shape->AttachProperty(textures[s.texture]);
+        root->AttachChild(s.shape);
+        triangles += s.shape->GetData()->GetTriangleCount();
+        ++shapes;
     }
     RefPtr<NiLight> sun = new NiLight;
     sun->kind = NiLight::DIRECTIONAL;

@@ -89,6 +89,8 @@ std::vector<uint8_t> RenderPicture(NiGLRenderer* r) {
     yellow->diffuse = {0, 0, 0};
     yellow->ambient = {0, 0, 0};
     sprite->AttachProperty(yellow);
+    // The card faces -z, and a billboard turns its +z to the camera: it is seen from behind.
+    sprite->AttachProperty(new NiDoubleSidedProperty);
     board->AttachChild(sprite);
     root->AttachChild(board);
 

@@ -121,6 +121,36 @@ TEST_F(NiGLRendererTest, KeyedOverlayPixelsLandWhereACopyPutsThem) {
     ExpectNear(Pixel(Read(), 320, 100), {255, 255, 255}, 0, "a pixel drawn after the first blits");
 }
 
+// After a change that says where it was, a keyed blit looks again at the changed rows alone, and
+// still draws what the picture holds: a pixel drawn far from the rest, and none where one was erased.
+TEST_F(NiGLRendererTest, AKeyedOverlayLooksAgainOnlyAtTheRowsThatChanged) {
+    RefPtr<NiRawImageData> raw = new NiRawImageData(640, 480, NiRawImageData::RGB24);
+    RefPtr<NiImage> img = new NiImage(raw);
+    auto put = [&](int x, int y, Rgb c) {
+        uint8_t* p = raw->GetPixels() + (size_t(y) * 640 + x) * 3;
+        p[0] = c.r; p[1] = c.g; p[2] = c.b;
+        img->MarkChanged({x, y, x + 1, y + 1});
+    };
+    auto show = [&] {
+        r->FillRect(0, 0, 640, 480, 50, 60, 70);
+        r->Blit(img, 0, 640, 0, 480, 0, 0, 1);
+        return Read();
+    };
+    put(20, 10, {255, 0, 0});
+    const int before = r->GetKeyRowsScanned();
+    ExpectNear(Pixel(show(), 20, 10), {255, 0, 0}, 0, "the first pixel");
+    EXPECT_EQ(r->GetKeyRowsScanned() - before, 480) << "a picture not seen before is looked at whole";
+    put(600, 400, {0, 255, 0});
+    put(20, 10, {0, 0, 0});
+    auto rgb = show();
+    ExpectNear(Pixel(rgb, 600, 400), {0, 255, 0}, 0, "a pixel drawn in an empty band");
+    ExpectNear(Pixel(rgb, 20, 10), {50, 60, 70}, 0, "an erased pixel");
+    EXPECT_EQ(r->GetKeyRowsScanned() - before, 480 + 391) << "the rows of both changes, 10 to 400";
+    img->MarkChanged();
+    show();
+    EXPECT_EQ(r->GetKeyRowsScanned() - before, 2 * 480 + 391) << "a change anywhere";
+}
+
 TEST_F(NiGLRendererTest, BlitCopiesTheSourceRectangleAndClipsAtTheEdges) {
     const uint8_t a[3] = {255, 0, 0}, b[3] = {0, 0, 255};
     RefPtr<NiImage> img = MakeChecker(40, 40, 10, a, b);
@@ -399,21 +429,22 @@ TEST_F(NiGLRendererTest, AFrameThatRepeatsTheShownPictureIsNotShownAgain) {
         const char* what;
         std::function<void()> draw;
         bool shown;
+        bool drawn;  // anything reached the driver: a frame the same as the one shown draws nothing
     };
     auto clear = [&] { r->ClearViewport(nullptr); };
     const Step steps[] = {
-        {"first frame", clear, true},
-        {"the same clear", clear, false},
-        {"the same clear and a pointer", [&] { clear(); r->Blit(pointer, 0, 8, 0, 8, 100, 100, 1); }, true},
-        {"the pointer where it was", [&] { clear(); r->Blit(pointer, 0, 8, 0, 8, 100, 100, 1); }, false},
-        {"the pointer moved", [&] { clear(); r->Blit(pointer, 0, 8, 0, 8, 101, 100, 1); }, true},
-        {"the pointer's pixels changed", [&] { pointer->MarkChanged(); clear(); r->Blit(pointer, 0, 8, 0, 8, 101, 100, 1); }, true},
-        {"another background colour", [&] { r->SetBackgroundColor({1, 0, 0}); clear(); r->Blit(pointer, 0, 8, 0, 8, 101, 100, 1); }, true},
-        {"a whole-screen picture", [&] { r->Blit(picture, 0, 640, 0, 480, 0, 0, 0); }, true},
-        {"the same picture", [&] { r->Blit(picture, 0, 640, 0, 480, 0, 0, 0); }, false},
-        {"the picture's pixels changed", [&] { picture->MarkChanged(); r->Blit(picture, 0, 640, 0, 480, 0, 0, 0); }, true},
-        {"a full fill", [&] { r->FillRect(0, 0, 640, 480, 1, 2, 3); }, true},
-        {"the same fill", [&] { r->FillRect(0, 0, 640, 480, 1, 2, 3); }, false},
+        {"first frame", clear, true, true},
+        {"the same clear", clear, false, false},
+        {"the same clear and a pointer", [&] { clear(); r->Blit(pointer, 0, 8, 0, 8, 100, 100, 1); }, true, true},
+        {"the pointer where it was", [&] { clear(); r->Blit(pointer, 0, 8, 0, 8, 100, 100, 1); }, false, false},
+        {"the pointer moved", [&] { clear(); r->Blit(pointer, 0, 8, 0, 8, 101, 100, 1); }, true, true},
+        {"the pointer's pixels changed", [&] { pointer->MarkChanged(); clear(); r->Blit(pointer, 0, 8, 0, 8, 101, 100, 1); }, true, true},
+        {"another background colour", [&] { r->SetBackgroundColor({1, 0, 0}); clear(); r->Blit(pointer, 0, 8, 0, 8, 101, 100, 1); }, true, true},
+        {"a whole-screen picture", [&] { r->Blit(picture, 0, 640, 0, 480, 0, 0, 0); }, true, true},
+        {"the same picture", [&] { r->Blit(picture, 0, 640, 0, 480, 0, 0, 0); }, false, false},
+        {"the picture's pixels changed", [&] { picture->MarkChanged(); r->Blit(picture, 0, 640, 0, 480, 0, 0, 0); }, true, true},
+        {"a full fill", [&] { r->FillRect(0, 0, 640, 480, 1, 2, 3); }, true, true},
+        {"the same fill", [&] { r->FillRect(0, 0, 640, 480, 1, 2, 3); }, false, false},
         {"the same fill after the window was uncovered",
          [&] {
              SDL_Event e{};
@@ -423,19 +454,20 @@ TEST_F(NiGLRendererTest, AFrameThatRepeatsTheShownPictureIsNotShownAgain) {
              PlatformTranslateEvent(e, nullptr, messages);
              r->FillRect(0, 0, 640, 480, 1, 2, 3);
          },
-         true},
+         true, true},
         // The rest of the buffer keeps what earlier frames left, so a partial frame is always shown.
-        {"a partial fill", [&] { r->FillRect(0, 0, 10, 10, 1, 2, 3); }, true},
-        {"the same partial fill", [&] { r->FillRect(0, 0, 10, 10, 1, 2, 3); }, true},
-        {"nothing drawn", [] {}, true},
-        {"a scene", [&] { clear(); r->RenderScene(cam, root); }, true},
-        {"the same scene", [&] { clear(); r->RenderScene(cam, root); }, true},
+        {"a partial fill", [&] { r->FillRect(0, 0, 10, 10, 1, 2, 3); }, true, true},
+        {"the same partial fill", [&] { r->FillRect(0, 0, 10, 10, 1, 2, 3); }, true, true},
+        {"nothing drawn", [] {}, true, false},
+        {"a scene", [&] { clear(); r->RenderScene(cam, root); }, true, true},
+        {"the same scene", [&] { clear(); r->RenderScene(cam, root); }, true, true},
     };
     for (const Step& step : steps) {
-        int before = r->GetPresentedFrameCount();
+        int before = r->GetPresentedFrameCount(), drawnBefore = r->GetDrawCommandCount();
         step.draw();
         r->Present();
         EXPECT_EQ(r->GetPresentedFrameCount() - before, step.shown ? 1 : 0) << step.what;
+        EXPECT_EQ(r->GetDrawCommandCount() > drawnBefore, step.drawn) << step.what;
     }
 }
 
@@ -448,4 +480,165 @@ TEST_F(NiGLRendererTest, AnUnchangedPictureIsStillShownNowAndThen) {
     int shown = r->GetPresentedFrameCount() - before;
     EXPECT_GE(shown, 2);
     EXPECT_LE(shown, 10);
+}
+
+// A triangle is drawn from its front only (corners counter-clockwise as seen), unless a
+// double-sided property is on for it; a mirroring transform turns its front round with it.
+TEST_F(NiGLRendererTest, BackFacesAreLeftOutUnlessTheShapeIsDoubleSided) {
+    RefPtr<NiCamera> cam = MakeCamera({0, 0, -5}, {0, 0, 0});
+    struct Case {
+        const char* what;
+        bool turned;      // turned half round: the camera sees its back
+        int doubleSided;  // -1 no property, 0 a property switched off, 1 on
+        bool onParent;    // the property on the parent node, inherited
+        bool mirrored;
+        bool drawn;
+    } cases[] = {
+        {"front", false, -1, false, false, true},
+        {"back", true, -1, false, false, false},
+        {"back of a double-sided shape", true, 1, false, false, true},
+        {"back, double-sided switched off", true, 0, false, false, false},
+        {"back, double-sided from the parent", true, 1, true, false, true},
+        {"front of a double-sided shape", false, 1, false, false, true},
+        {"front, mirrored: seen from its back", false, -1, false, true, false},
+        {"back, mirrored: seen from its front", true, -1, false, true, true},
+    };
+    for (const Case& c : cases) {
+        RefPtr<NiNode> root = new NiNode;
+        RefPtr<NiNode> parent = new NiNode;
+        RefPtr<NiTriShape> quad = MakeQuad(1.0f, 0.0f);
+        RefPtr<NiMaterialProperty> m = new NiMaterialProperty;
+        m->diffuse = {1, 1, 0};
+        quad->AttachProperty(m);
+        if (c.doubleSided >= 0) {
+            RefPtr<NiDoubleSidedProperty> d = new NiDoubleSidedProperty;
+            d->doubleSided = c.doubleSided == 1;
+            (c.onParent ? static_cast<NiAVObject*>(parent.Get()) : quad.Get())->AttachProperty(d);
+        }
+        if (c.turned) quad->SetRotate(Mat3::RotationY(3.14159265f));
+        if (c.mirrored) quad->SetScale(-1.0f);
+        parent->AttachChild(quad);
+        root->AttachChild(parent);
+        root->Update(0.0f);
+        r->SetBackgroundColor({0, 0, 1});
+        r->ClearViewport(cam);
+        r->RenderScene(cam, root);
+        ExpectNear(Pixel(Read(), 320, 240), c.drawn ? Rgb{255, 255, 0} : Rgb{0, 0, 255}, 1, c.what);
+    }
+}
+
+// A frame's commands may be drawn only when the frame is presented; each blit still shows what its
+// image held when it was asked for, as the shared text image is drawn into again and again.
+TEST_F(NiGLRendererTest, AnImageDrawnIntoAgainAfterItsBlitShowsWhatItHeldThen) {
+    RefPtr<NiImage> background = MakeImage(640, 480, 10, 20, 30);
+    RefPtr<NiImage> text = MakeImage(16, 16, 200, 0, 0);
+    for (int frame = 0; frame < 3; ++frame) {
+        r->Blit(background, 0, 640, 0, 480, 0, 0, 0);
+        for (int i = 0; i < 4; ++i) {
+            uint8_t* px = text->GetRawData()->GetPixels();
+            for (int p = 0; p < 16 * 16; ++p) {
+                px[p * 3] = uint8_t(50 * i + frame);
+                px[p * 3 + 1] = uint8_t(200 - 40 * i);
+            }
+            text->MarkChanged();
+            r->Blit(text, 0, 16, 0, 16, 20 + 30 * i, 40, 1);
+        }
+        r->Present();
+        auto rgb = Read();
+        for (int i = 0; i < 4; ++i)
+            ExpectNear(Pixel(rgb, 28 + 30 * i, 48), {uint8_t(50 * i + frame), uint8_t(200 - 40 * i), 0}, 0, "each blit");
+        ExpectNear(Pixel(rgb, 300, 300), {10, 20, 30}, 0, "the background");
+    }
+}
+
+// The lights of a tree are gathered once however many of its layers are rendered, and again as soon
+// as the tree changes.
+TEST_F(NiGLRendererTest, LightsAreGatheredOnceUntilTheTreeChanges) {
+    RefPtr<NiCamera> cam = MakeCamera({0, 0, -5}, {0, 0, 0});
+    RefPtr<NiNode> root = new NiNode;
+    RefPtr<NiNode> layers[3];
+    for (int i = 0; i < 3; ++i) {
+        layers[i] = new NiNode;
+        RefPtr<NiTriShape> quad = MakeQuad(1.0f - 0.2f * float(i), -0.1f * float(i));
+        RefPtr<NiMaterialProperty> m = new NiMaterialProperty;
+        m->diffuse = {1, 1, 1};
+        m->ambient = {0, 0, 0};
+        quad->AttachProperty(m);
+        layers[i]->AttachChild(quad);
+        root->AttachChild(layers[i]);
+    }
+    auto light = [](NiColor color) {
+        RefPtr<NiLight> l = new NiLight;
+        l->kind = NiLight::DIRECTIONAL;
+        l->diffuse = color;
+        l->SetRotate(Mat3::FromColumns({0, 0, 1}, {0, 1, 0}, {-1, 0, 0}));
+        return l;
+    };
+    RefPtr<NiLight> red = light({1, 0, 0});
+    root->AttachChild(red);
+    root->Update(0.0f);
+    auto frame = [&] {
+        r->ClearViewport(cam);
+        for (auto& layer : layers) r->RenderScene(cam, layer);
+        r->Present();
+        return Pixel(Read(), 320, 240);
+    };
+    frame();
+    int before = r->GetLightGatheringCount();
+    ExpectNear(frame(), {255, 0, 0}, 1, "lit by the red light");
+    frame();
+    EXPECT_EQ(r->GetLightGatheringCount(), before) << "the same tree: the lights are kept";
+    RefPtr<NiLight> green = light({0, 1, 0});
+    root->AttachChild(green);
+    green->Update(0.0f);
+    ExpectNear(frame(), {255, 255, 0}, 1, "a light added is seen at once");
+    EXPECT_EQ(r->GetLightGatheringCount(), before + 1) << "gathered once for the three layers";
+    root->DetachChild(red);
+    ExpectNear(frame(), {0, 255, 0}, 1, "a light taken away is gone at once");
+}
+
+// A prepared tree's textures are uploaded and its looks' shaders built before they are first seen: a
+// part shown later, or the next image of a flip-book, costs no upload and no shader in its frame.
+TEST_F(NiGLRendererTest, APreparedTreeUploadsNothingWhenAHiddenPartComesIntoView) {
+    RefPtr<NiCamera> cam = MakeCamera({0, 0, -5}, {0, 0, 0});
+    RefPtr<NiNode> root = new NiNode;
+    const uint8_t a[3] = {200, 10, 10}, b[3] = {10, 200, 10};
+    RefPtr<NiTriShape> shown = MakeQuad(1.0f, 0.0f);
+    RefPtr<NiTextureProperty> flipBook = new NiTextureProperty;
+    flipBook->SetImageAt(0, MakeChecker(64, 64, 8, a, b));
+    flipBook->SetImageAt(1, MakeChecker(64, 64, 8, b, a));
+    shown->AttachProperty(flipBook);
+    RefPtr<NiTriShape> hidden = MakeQuad(0.5f, -0.5f);
+    RefPtr<NiTextureProperty> later = new NiTextureProperty;
+    later->SetImage(MakeChecker(128, 128, 16, b, b));
+    hidden->AttachProperty(later);
+    hidden->SetAppCulled(true);
+    root->AttachChild(shown);
+    root->AttachChild(hidden);
+    root->Update(0.0f);
+    RefPtr<NiLight> sun = new NiLight;
+    sun->kind = NiLight::DIRECTIONAL;
+    sun->SetRotate(Mat3::FromColumns({0, 0, 1}, {0, 1, 0}, {-1, 0, 0}));
+    root->AttachChild(sun);
+    RefPtr<NiAlphaProperty> cutOut = new NiAlphaProperty;
+    cutOut->alphaTest = true;
+    hidden->AttachProperty(cutOut);  // a look of its own
+    root->Update(0.0f);
+    r->Prepare(root);
+    const int uploads = r->GetTextureUploadCount(), programs = r->GetSceneProgramCount();
+    EXPECT_EQ(uploads, 3) << "each image of the tree";
+    auto frame = [&] {
+        r->ClearViewport(cam);
+        r->RenderScene(cam, root);
+        r->Present();
+        return Pixel(Read(), 320, 240);
+    };
+    frame();
+    flipBook->SetCurrentImage(1);
+    frame();
+    hidden->SetAppCulled(false);
+    Rgb centre = frame();
+    EXPECT_EQ(r->GetTextureUploadCount(), uploads) << "nothing more to upload";
+    EXPECT_EQ(r->GetSceneProgramCount(), programs) << "no shader built in play";
+    EXPECT_GT(centre.g, 150) << "the part shown draws its own texture";
 }

@@ -107,7 +107,11 @@ TEST(NiStreamTest, EngineOnlyPropertiesAndFlagsRoundTrip) {
     z->test = false;
     z->write = false;
     board->AttachProperty(z);
+    RefPtr<NiDoubleSidedProperty> oneSide = new NiDoubleSidedProperty;
+    oneSide->doubleSided = false;
+    board->AttachProperty(oneSide);
     RefPtr<NiTriShape> quad = MakeQuadShape("Quad", "BallTrail01.tga");
+    quad->AttachProperty(new NiDoubleSidedProperty);
     quad->SetHidden(true);
     RefPtr<NiAlphaProperty> alpha = new NiAlphaProperty;
     alpha->blending = true;
@@ -135,10 +139,16 @@ TEST(NiStreamTest, EngineOnlyPropertiesAndFlagsRoundTrip) {
     ASSERT_NE(rz, nullptr);
     EXPECT_FALSE(rz->test);
     EXPECT_FALSE(rz->write);
+    auto* rs = static_cast<NiDoubleSidedProperty*>(root->GetProperty(NiProperty::DOUBLE_SIDED));
+    ASSERT_NE(rs, nullptr);
+    EXPECT_FALSE(rs->doubleSided);
 
     auto* rq = NiDynamicCast<NiTriShape>(root->GetAt(0));
     ASSERT_NE(rq, nullptr);
     EXPECT_TRUE(rq->GetHidden());
+    auto* rqs = static_cast<NiDoubleSidedProperty*>(rq->GetProperty(NiProperty::DOUBLE_SIDED));
+    ASSERT_NE(rqs, nullptr);
+    EXPECT_TRUE(rqs->doubleSided);
     auto* ra = static_cast<NiAlphaProperty*>(rq->GetProperty(NiProperty::ALPHA));
     ASSERT_NE(ra, nullptr);
     EXPECT_TRUE(ra->blending);
@@ -178,9 +188,11 @@ TEST(NiStreamTest, MaterialFromAModellingPackageGivesTextureColourAndAlpha) {
     RefPtr<NiAlphaProperty> alpha = new NiAlphaProperty;
     alpha->blending = true;
     quad->AttachProperty(alpha);
+    quad->AttachProperty(new NiDoubleSidedProperty);
     std::vector<uint8_t> bytes = WriteModel({quad});
     GlbParts parts;
     ASSERT_TRUE(SplitGlb(bytes, parts));
+    EXPECT_NE(parts.json.find("\"doubleSided\":true"), std::string::npos) << "glTF's own field for other readers";
     size_t at = parts.json.find("\"extras\":{\"properties\"");
     ASSERT_NE(at, std::string::npos);
     parts.json.replace(at, std::string("\"extras\":{\"properties\"").size(), "\"extras\":{\"ignored\"");
@@ -198,6 +210,9 @@ TEST(NiStreamTest, MaterialFromAModellingPackageGivesTextureColourAndAlpha) {
     auto* ra = static_cast<NiAlphaProperty*>(leaf->GetProperty(NiProperty::ALPHA));
     ASSERT_NE(ra, nullptr);
     EXPECT_TRUE(ra->blending);
+    auto* rs = static_cast<NiDoubleSidedProperty*>(leaf->GetProperty(NiProperty::DOUBLE_SIDED));
+    ASSERT_NE(rs, nullptr) << "glTF's doubleSided";
+    EXPECT_TRUE(rs->doubleSided);
 }
 
 struct DamageCase {

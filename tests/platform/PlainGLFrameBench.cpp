@@ -1,8 +1,11 @@
-// The yardstick for the renderer's frame: a plain OpenGL 3.3 program that draws the same 60 spheres
-// (39.6k triangles) as the game-sized frame benchmark, with one texture, one light and one small
-// shader, straight into the window. What the renderer costs beyond this is its own overhead.
-// BM_PlainGLFrameLike makes the plain program like the renderer one trait at a time (its argument is
-// a set of Trait bits), to tell which of them the frame's time goes to.
+// The yardstick for the renderer's frame: a plain OpenGL 3.3 program that draws the same shapes as
+// the game-sized frame benchmark, the counts of the game's own frame in the park (145 draws, 6.8k
+// triangles, 21 mipmapped textures sampled trilinearly, about 1.7M fragments when nothing is culled),
+// back faces culled as the renderer culls them, with one light and one small shader, straight into
+// the window. What the renderer costs beyond this is its own overhead. BM_PlainGLFrameLike makes the
+// plain program like the renderer one trait at a time (its argument is a set of Trait bits), to tell
+// which of them the frame's time goes to. The counters give the fragments one frame rasterises, with
+// and without culling.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -105,12 +108,11 @@ void main() {
 // What the plain program can be given of the renderer's ways.
 enum Trait {
     BACK_BUFFER = 1,  // draws into a 640x480 framebuffer object, copied into the window at the end
-    TEXTURES = 2,     // a texture of its own for each shape, mipmapped, sampled trilinearly
+    NO_CULLING = 2,   // back faces drawn too, as the renderer drew them before it culled
     LAYOUT = 4,       // the renderer's vertex: position, normal, colour, uv in 48 bytes, colour unused
     SHADER = 8,       // the renderer's lit textured shader and its per-draw values
     OVERLAY = 16,     // the colour-keyed full-screen overlay with pixels in its bottom rows
     SCISSOR = 32,     // the scissor test on around the scene
-    MIPMAPS = 64,     // the one shared texture mipmapped and sampled trilinearly
 };
 
 GLuint Program(const char* vertex, const char* fragment) {
@@ -138,23 +140,6 @@ struct Shape {
     float offset[3] = {};
 };
 
-GLuint Checker(const uint8_t a[3], const uint8_t b[3], bool mipmaps) {
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    std::vector<uint8_t> checker(128 * 128 * 3);
-    for (int i = 0; i < 128 * 128; ++i) {
-        const uint8_t* c = ((i % 128) / 16 + (i / 128) / 16) % 2 ? b : a;
-        std::copy(c, c + 3, &checker[size_t(i) * 3]);
-    }
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 128, 128, 0, GL_RGB, GL_UNSIGNED_BYTE, checker.data());
-    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    return texture;
-}
-
 void RunPlain(benchmark::State& state, int traits) {
     // The renderer keeps freed memory in the process rather than faulting it in again every frame;
     // the plain program gets the same, so the comparison does not hang on which benchmark ran first.
@@ -181,57 +166,59 @@ void RunPlain(benchmark::State& state, int traits) {
     }
     SDL_GL_SetSwapInterval(0);
 
-    // The same spheres at the same places as the game-sized frame, seen from (0, 6, -40).
+    // The same shapes at the same places as the game-sized frame; its camera's eye space is the world.
     std::vector<Shape> shapes;
     size_t triangles = 0;
     const int stride = (traits & LAYOUT) ? 12 : 8;
-    for (int m = 0; m < 25; ++m)
-        for (int p = 0; p < (m < 10 ? 3 : 2); ++p) {
-            RefPtr<NiTriShape> sphere = MakeSphere(2.2f, 22, 15);
-            const NiTriShapeData* d = sphere->GetData();
-            std::vector<float> v;
-            for (size_t i = 0; i < d->vertices.size(); ++i) {
-                const Vec3& x = d->vertices[i];
-                const Vec3& n = d->normals[i];
-                v.insert(v.end(), {x.x, x.y, x.z, n.x, n.y, n.z});
-                if (traits & LAYOUT) v.insert(v.end(), {0, 0, 0, 0});
-                v.insert(v.end(), {d->uvs[i].x, d->uvs[i].y});
-            }
-            Shape s;
-            glGenVertexArrays(1, &s.vao);
-            glBindVertexArray(s.vao);
-            glGenBuffers(1, &s.vbo);
-            glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
-            glGenBuffers(1, &s.ebo);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ebo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d->triangles.size() * sizeof(uint16_t)),
-                         d->triangles.data(), GL_STATIC_DRAW);
-            const GLsizei bytes = GLsizei(stride * sizeof(float));
-            const GLuint uv = (traits & LAYOUT) ? 3 : 2;
-            glEnableVertexAttribArray(0);
-            glEnableVertexAttribArray(1);
-            glEnableVertexAttribArray(uv);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, bytes, nullptr);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, bytes, reinterpret_cast<void*>(12));
-            glVertexAttribPointer(uv, 2, GL_FLOAT, GL_FALSE, bytes, reinterpret_cast<void*>(size_t(stride - 2) * 4));
-            s.count = GLsizei(d->triangles.size());
-            // Camera space directly: x right, y up, looking down -z from 40 m in front of the models.
-            s.offset[0] = float(m % 5 - 2) * 9.0f;
-            s.offset[1] = float(p) * 3.0f - 6.0f;
-            s.offset[2] = -(float(m / 5) * 8.0f + 40.0f);
-            if (traits & TEXTURES) {
-                const int n = int(shapes.size());
-                const uint8_t a[3] = {uint8_t(40 + n * 3), 120, 200}, b[3] = {250, 250, uint8_t(n * 4)};
-                s.texture = Checker(a, b, true);
-            }
-            triangles += d->GetTriangleCount();
-            shapes.push_back(s);
+    GLuint textures[GAME_FRAME_TEXTURES];
+    for (int i = 0; i < GAME_FRAME_TEXTURES; ++i) {
+        RefPtr<NiImage> image = GameFrameTexture(i);
+        glGenTextures(1, &textures[i]);
+        glBindTexture(GL_TEXTURE_2D, textures[i]);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, image->GetWidth(), image->GetHeight(), 0, GL_RGB, GL_UNSIGNED_BYTE,
+                     image->GetRawData()->GetPixels());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
+    for (const GameFrameShape& g : GameFrameShapes()) {
+        const NiTriShapeData* d = g.shape->GetData();
+        std::vector<float> v;
+        for (size_t i = 0; i < d->vertices.size(); ++i) {
+            const Vec3& x = d->vertices[i];
+            const Vec3& n = d->normals[i];
+            v.insert(v.end(), {x.x, x.y, x.z, n.x, n.y, n.z});
+            if (traits & LAYOUT) v.insert(v.end(), {0, 0, 0, 0});
+            v.insert(v.end(), {d->uvs[i].x, d->uvs[i].y});
         }
+        Shape s;
+        glGenVertexArrays(1, &s.vao);
+        glBindVertexArray(s.vao);
+        glGenBuffers(1, &s.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &s.ebo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d->triangles.size() * sizeof(uint16_t)),
+                     d->triangles.data(), GL_STATIC_DRAW);
+        const GLsizei bytes = GLsizei(stride * sizeof(float));
+        const GLuint uv = (traits & LAYOUT) ? 3 : 2;
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        glEnableVertexAttribArray(uv);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, bytes, nullptr);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, bytes, reinterpret_cast<void*>(12));
+        glVertexAttribPointer(uv, 2, GL_FLOAT, GL_FALSE, bytes, reinterpret_cast<void*>(size_t(stride - 2) * 4));
+        s.count = GLsizei(d->triangles.size());
+        s.offset[0] = g.at.x;
+        s.offset[1] = g.at.y;
+        s.offset[2] = g.at.z;
+        s.texture = textures[g.texture];
+        triangles += d->GetTriangleCount();
+        shapes.push_back(s);
+    }
     glBindVertexArray(0);
-
-    const uint8_t dark[3] = {40, 0, 0}, light[3] = {250, 0, 0};
-    GLuint texture = Checker(dark, light, traits & MIPMAPS);
 
     GLuint fbo = 0, color = 0, depth = 0;
     if (traits & BACK_BUFFER) {
@@ -265,13 +252,14 @@ void RunPlain(benchmark::State& state, int traits) {
     const float proj[16] = {2.0f, 0, 0, 0, 0, 2.0f / 0.75f, 0, 0, 0, 0, -(f + n) / (f - n), -1, 0, 0, -2 * f * n / (f - n), 0};
     glUseProgram(program);
     glUniformMatrix4fv(glGetUniformLocation(program, "uProj"), 1, GL_FALSE, proj);
-    glUniform3f(glGetUniformLocation(program, "uLight"), 0.64f, 0.77f, 0.0f);
+    // The renderer's sun of the game-sized frame, toward the light in eye space.
+    glUniform3f(glGetUniformLocation(program, "uLight"), -0.765f, 0.644f, 0.0f);
     glUniform1i(glGetUniformLocation(program, "uTex"), 0);
     const GLint offset = glGetUniformLocation(program, "uOffset");
     GLint modelView = -1, normalMat = -1, matAmbient = -1, matDiffuse = -1, matEmissive = -1, matAlpha = -1;
     if (like) {
         glUniform3f(glGetUniformLocation(program, "uAmbientLight"), 0.0f, 0.0f, 0.0f);
-        glUniform4f(glGetUniformLocation(program, "uLightPos[0]"), 0.64f, 0.77f, 0.0f, 0.0f);
+        glUniform4f(glGetUniformLocation(program, "uLightPos[0]"), -0.765f, 0.644f, 0.0f, 0.0f);
         glUniform3f(glGetUniformLocation(program, "uLightDiffuse[0]"), 1.0f, 1.0f, 1.0f);
         modelView = glGetUniformLocation(program, "uModelView");
         normalMat = glGetUniformLocation(program, "uNormalMat");
@@ -282,8 +270,8 @@ void RunPlain(benchmark::State& state, int traits) {
     }
     glEnable(GL_DEPTH_TEST);
     if (traits) glDepthFunc(GL_LEQUAL);
+    if (!(traits & NO_CULLING)) glEnable(GL_CULL_FACE);
     glViewport(0, 0, 640, 480);
-    glBindTexture(GL_TEXTURE_2D, texture);
 
     auto frame = [&] {
         if (traits & SCISSOR) glEnable(GL_SCISSOR_TEST);
@@ -306,7 +294,7 @@ void RunPlain(benchmark::State& state, int traits) {
             } else {
                 glUniform3fv(offset, 1, s.offset);
             }
-            if (s.texture) glBindTexture(GL_TEXTURE_2D, s.texture);
+            glBindTexture(GL_TEXTURE_2D, s.texture);
             if (traits & LAYOUT) glVertexAttrib4f(2, 1.0f, 1.0f, 1.0f, 1.0f);
             glBindVertexArray(s.vao);
             glDrawElements(GL_TRIANGLES, s.count, GL_UNSIGNED_SHORT, nullptr);
@@ -322,7 +310,6 @@ void RunPlain(benchmark::State& state, int traits) {
                 glDrawArrays(GL_TRIANGLES, 0, 3);
             }
             glViewport(0, 0, 640, 480);
-            glBindTexture(GL_TEXTURE_2D, texture);
         }
         if (traits & BACK_BUFFER) {
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -334,18 +321,44 @@ void RunPlain(benchmark::State& state, int traits) {
         glFinish();
     };
     FrameTimes::WarmUp(frame);
+    // The fragments the shapes make, every one counted (no depth test), with and without culling.
+    auto fragments = [&](bool cull) {
+        GLuint query = 0;
+        glGenQueries(1, &query);
+        glUseProgram(program);
+        glDisable(GL_DEPTH_TEST);
+        cull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+        glBeginQuery(GL_SAMPLES_PASSED, query);
+        for (const Shape& s : shapes) {
+            if (!like) glUniform3fv(offset, 1, s.offset);
+            glBindTexture(GL_TEXTURE_2D, s.texture);
+            glBindVertexArray(s.vao);
+            glDrawElements(GL_TRIANGLES, s.count, GL_UNSIGNED_SHORT, nullptr);
+        }
+        glEndQuery(GL_SAMPLES_PASSED);
+        GLuint passed = 0;
+        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &passed);
+        glDeleteQueries(1, &query);
+        glEnable(GL_DEPTH_TEST);
+        if (!(traits & NO_CULLING)) glEnable(GL_CULL_FACE);
+        return double(passed);
+    };
+    if (!like) {
+        state.counters["fragments"] = fragments(true);
+        state.counters["fragments_unculled"] = fragments(false);
+    }
     FrameTimes times;
     for (auto _ : state) times.Time(frame);
     times.Report(state);
+    state.counters["draws"] = double(shapes.size());
     state.counters["triangles"] = double(triangles);
 
     for (Shape& s : shapes) {
         glDeleteVertexArrays(1, &s.vao);
         glDeleteBuffers(1, &s.vbo);
         glDeleteBuffers(1, &s.ebo);
-        if (s.texture) glDeleteTextures(1, &s.texture);
     }
-    glDeleteTextures(1, &texture);
+    glDeleteTextures(GAME_FRAME_TEXTURES, textures);
     if (overlay) glDeleteTextures(1, &overlay);
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
     if (fbo) glDeleteFramebuffers(1, &fbo);
@@ -365,13 +378,12 @@ void BM_PlainGLFrameLike(benchmark::State& state) { RunPlain(state, int(state.ra
 BENCHMARK(BM_PlainGLFrameLike)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(FrameTimes::TIMED_FRAMES)
+    ->Arg(NO_CULLING)
     ->Arg(BACK_BUFFER)
-    ->Arg(TEXTURES)
     ->Arg(LAYOUT)
     ->Arg(SHADER)
     ->Arg(OVERLAY)
     ->Arg(SCISSOR)
-    ->Arg(MIPMAPS)
-    ->Arg(BACK_BUFFER | TEXTURES | LAYOUT | SHADER | OVERLAY | SCISSOR);
+    ->Arg(BACK_BUFFER | LAYOUT | SHADER | OVERLAY | SCISSOR);
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -103,17 +105,69 @@ TEST_P(FolderIndexModes, FreshFoldersAreListedEachTime) {
 // Watched folders answer without looking at the disk until a change is reported: the generation
 // stays while nothing changes and moves with a file added, removed or replaced, or a folder on the
 // way replaced. Answers through a relative path, or without watches, are never said to last.
+namespace {
+
+// Tells whether anything changed in the folders above a test's own, from the root down: other
+// programs (other tests of the run) add and remove files there, and an index that watches every
+// folder on the way to an answer rightly takes that as a change. Only where nothing changed there
+// must its generation stay put.
+class ChangesAbove {
+public:
+    explicit ChangesAbove(const std::filesystem::path& folder) : mNotify(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        for (std::filesystem::path p = folder.parent_path();; p = p.parent_path()) {
+            ::inotify_add_watch(mNotify, p.c_str(), IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
+                                                        IN_MOVE_SELF | IN_ONLYDIR);
+            if (p == p.root_path() || p.empty()) break;
+        }
+    }
+    ~ChangesAbove() { ::close(mNotify); }
+    bool Watching() const { return mNotify >= 0; }
+    // Whether a change was reported since the last call.
+    bool Any() {
+        bool any = false;
+        alignas(inotify_event) char buffer[4096];
+        while (::read(mNotify, buffer, sizeof buffer) > 0) any = true;
+        return any;
+    }
+
+private:
+    int mNotify;
+};
+
+}  // namespace
+
 TEST(PlatformFolderIndex, WatchedAnswersLastUntilAChangeIsReported) {
     ScratchDir dir;
     auto nar = dir.path() / "Data" / "Sounds" / "nar";
     WriteText(nar / "other.wav", "x");
     const std::string path = dir.str() + "\\Data\\Sounds\\nar\\bat03a.wav";
+    ChangesAbove above(dir.path());
+    ASSERT_TRUE(above.Watching());
     PlatformFolderIndex index;
     bool lasting = false;
+    above.Any();
     uint64_t generation = index.Refresh();
     EXPECT_EQ(index.FindKept(path, &lasting), "");
     ASSERT_TRUE(lasting) << "folders cannot be watched here";
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(index.Refresh(), generation) << "nothing changed";
+    // Asked again where something changed above the test's folder meanwhile, until a quiet spell:
+    // then the generation stays where it is.
+    auto expectSettled = [&](const std::string& what) {
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            above.Any();
+            const uint64_t before = index.Refresh();
+            index.FindKept(path, &lasting);
+            const uint64_t after = index.Refresh();
+            if (!above.Any()) {
+                EXPECT_EQ(after, before) << what;
+                return;
+            }
+        }
+        ADD_FAILURE() << what << ": the folders above the test's own never stood still";
+    };
+    bool settled = true;
+    for (int i = 0; i < 3; ++i) settled = settled && index.Refresh() == generation;
+    if (above.Any()) expectSettled("nothing changed");
+    else EXPECT_TRUE(settled) << "nothing changed";
 
     struct Step {
         const char* what;
@@ -135,13 +189,18 @@ TEST(PlatformFolderIndex, WatchedAnswersLastUntilAChangeIsReported) {
         {"that folder removed", [&] { std::filesystem::remove_all(dir.path() / "Data" / "SOUNDS"); }, ""},
     };
     for (const Step& step : steps) {
+        above.Any();
         step.change();
         const uint64_t now = index.Refresh();
         EXPECT_NE(now, generation) << step.what;
         generation = now;
         EXPECT_EQ(index.FindKept(path, &lasting), step.expect) << step.what;
         EXPECT_TRUE(lasting) << step.what;
-        EXPECT_EQ(index.Refresh(), generation) << step.what << ": nothing changed since";
+        const uint64_t after = index.Refresh();
+        // The change was taken in whole by the first refresh: nothing of it comes later.
+        if (above.Any()) expectSettled(std::string(step.what) + ": nothing changed since");
+        else EXPECT_EQ(after, generation) << step.what << ": nothing changed since";
+        generation = index.Refresh();
     }
 
     std::filesystem::path cwd = std::filesystem::current_path();

@@ -146,4 +146,59 @@ TEST(PlatformFontTest, RectanglesAndLinesKeepTheirEdgesExclusive) {
     EXPECT_EQ(c.At(19, 0), blue);
 }
 
+// What a context has touched holds every pixel it changed, and for shapes is exactly their bounding
+// box, whatever was drawn before and however the drawing is clipped.
+TEST(PlatformFontTest, WhatADrawingTouchedHoldsEveryPixelItChanged) {
+    auto font = PlatformFont::Create("Arial", -16, 700);
+    ASSERT_TRUE(font);
+    const uint32_t white = PlatformRGB(255, 255, 255);
+    struct Case {
+        const char* what;
+        void (*draw)(PlatformDC&, PlatformFont*);
+        bool exact;  // the touched rectangle is the changed pixels' bounding box
+    } cases[] = {
+        {"a fill", [](PlatformDC& dc, PlatformFont*) { dc.FillRect({3, 4, 9, 7}, PlatformRGB(255, 0, 0)); }, true},
+        {"a fill clipped at the corner", [](PlatformDC& dc, PlatformFont*) { dc.FillRect({60, 30, 90, 90}, PlatformRGB(255, 0, 0)); }, true},
+        {"a line", [](PlatformDC& dc, PlatformFont*) { dc.SetPenColor(PlatformRGB(255, 255, 255)); dc.MoveTo(5, 30); dc.LineTo(40, 36); }, true},
+        {"a framed rectangle", [](PlatformDC& dc, PlatformFont*) { dc.Rectangle({10, 10, 30, 20}, PlatformRGB(0, 0, 255)); }, true},
+        {"transparent text", [](PlatformDC& dc, PlatformFont* f) {
+             dc.SelectFont(f); dc.SetBkMode(PlatformDC::TRANSPARENT); dc.SetTextColor(PlatformRGB(255, 255, 0));
+             dc.TextOut(12, 8, "Runs 7", 6); }, false},
+        {"text off the right edge", [](PlatformDC& dc, PlatformFont* f) {
+             dc.SelectFont(f); dc.SetBkMode(PlatformDC::TRANSPARENT); dc.SetTextColor(PlatformRGB(255, 255, 255));
+             dc.TextOut(70, 20, "Outs", 4); }, false},
+        {"wrapped text in a box", [](PlatformDC& dc, PlatformFont* f) {
+             dc.SelectFont(f); dc.SetBkMode(PlatformDC::OPAQUE); dc.SetBkColor(PlatformRGB(0, 80, 0));
+             PlatformRect r{2, 2, 60, 48};
+             dc.DrawText("Home Run Derby", -1, r, PlatformDC::DT_WORDBREAK); }, false},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas(80, 50);
+        canvas.dc.FillRect({0, 40, 80, 50}, PlatformRGB(0, 0, 90));  // drawn before: not this drawing's
+        Canvas before = canvas;
+        PlatformDC dc(canvas.pixels.data(), 80, 50);
+        dc.SetPenColor(white);
+        c.draw(dc, font.get());
+        const PlatformRect t = dc.GetTouched();
+        PlatformRect changed{80, 50, 0, 0};
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 80; ++x) {
+                if (canvas.At(x, y) == before.At(x, y)) continue;
+                EXPECT_TRUE(x >= t.left && x < t.right && y >= t.top && y < t.bottom) << c.what << ": " << x << "," << y;
+                changed = {std::min(changed.left, x), std::min(changed.top, y), std::max(changed.right, x + 1),
+                           std::max(changed.bottom, y + 1)};
+            }
+        ASSERT_LT(changed.left, changed.right) << c.what << ": nothing changed";
+        EXPECT_TRUE(t.left >= 0 && t.top >= 0 && t.right <= 80 && t.bottom <= 50) << c.what;
+        if (c.exact) {
+            EXPECT_EQ(t.left, changed.left) << c.what;
+            EXPECT_EQ(t.top, changed.top) << c.what;
+            EXPECT_EQ(t.right, changed.right) << c.what;
+            EXPECT_EQ(t.bottom, changed.bottom) << c.what;
+        }
+    }
+    Canvas untouched(10, 10);
+    EXPECT_LE(untouched.dc.GetTouched().right, untouched.dc.GetTouched().left) << "nothing drawn";
+}
+
 }  // namespace

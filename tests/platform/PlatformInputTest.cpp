@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/support/SdlInputFixture.h"
 
 namespace {
@@ -17,7 +19,31 @@ protected:
         PlatformInputRelease();
         SdlInputFixture::TearDown();
     }
+    // A keyboard or a mouse device of the window, watched through its Return key or left button.
+    void OpenButtonDevice(PlatformInputDeviceKind kind) {
+        keyboard = kind == PlatformInputDeviceKind::KEYBOARD;
+        device = PlatformInputCreateDevice(kind, 0);
+        ASSERT_TRUE(PlatformInputSetDataFormat(device, kind));
+        ASSERT_TRUE(PlatformInputSetCooperativeLevel(device, Window(), 6));
+    }
+    void PushButton(bool down) {
+        if (keyboard) PushKey(SDL_SCANCODE_RETURN, down);
+        else PushMouseButton(SDL_BUTTON_LEFT, down);
+    }
+    bool ReadButtonDown() {
+        if (keyboard) {
+            uint8_t keys[PLATFORM_KEYBOARD_STATE_SIZE] = {};
+            EXPECT_EQ(PlatformInputGetState(device, keys, sizeof keys), PlatformInputResult::OK);
+            return (keys[PlatformKeyCodeForScancode(SDL_SCANCODE_RETURN)] & 0x80) != 0;
+        }
+        PlatformMouseState state{};
+        EXPECT_EQ(PlatformInputGetState(device, &state, sizeof state), PlatformInputResult::OK);
+        return (state.rgbButtons[0] & 0x80) != 0;
+    }
+    const char* ButtonName() const { return keyboard ? "key" : "button"; }
+
     PlatformInputDevice* device = nullptr;
+    bool keyboard = true;
 };
 
 TEST_F(PlatformInputTest, OnlyNonExclusiveForegroundIsAccepted) {
@@ -85,6 +111,78 @@ TEST_F(PlatformInputTest, FocusOfAnotherWindowDoesNotCount) {
     ASSERT_EQ(SDL_PushEvent(&event), 1);
     Pump();
     EXPECT_FALSE(PlatformInputAcquire(device));
+}
+
+// What one read sees of a key or button, after the events that came since the read before it.
+// A press that came and went between two reads is seen down once; a held one as long as it is held.
+TEST_F(PlatformInputTest, APressBetweenTwoReadsIsSeenOnceAndHeldOnesAsBefore) {
+    enum Event { DOWN, UP };
+    struct Row {
+        const char* what;
+        std::vector<std::vector<Event>> eventsBeforeRead;
+        std::vector<bool> downAtRead;
+    };
+    const Row rows[] = {
+        {"tap between two reads", {{DOWN, UP}, {}, {}}, {true, false, false}},
+        {"two taps between two reads", {{DOWN, UP, DOWN, UP}, {}}, {true, false}},
+        {"held over three reads", {{DOWN}, {}, {}, {UP}, {}}, {true, true, true, false, false}},
+        {"let go and pressed again between reads", {{DOWN}, {UP, DOWN}, {UP}}, {true, true, false}},
+        {"let go between reads", {{DOWN}, {UP}, {}}, {true, false, false}},
+        {"tap in each gap", {{DOWN, UP}, {DOWN, UP}, {}}, {true, true, false}},
+    };
+    for (PlatformInputDeviceKind kind : {PlatformInputDeviceKind::KEYBOARD, PlatformInputDeviceKind::MOUSE}) {
+        OpenButtonDevice(kind);
+        PushFocus(true);
+        Pump();
+        ASSERT_TRUE(PlatformInputAcquire(device));
+        for (const Row& row : rows) {
+            for (size_t i = 0; i < row.eventsBeforeRead.size(); ++i) {
+                for (Event e : row.eventsBeforeRead[i]) PushButton(e == DOWN);
+                Pump();
+                EXPECT_EQ(ReadButtonDown(), row.downAtRead[i]) << ButtonName() << ", " << row.what << ", read " << i;
+            }
+        }
+        PlatformInputReleaseDevice(device);
+        device = nullptr;
+    }
+}
+
+// A key or button that went down and up while the window was in the background is not read once
+// the device is acquired again; one still held then reads as held.
+TEST_F(PlatformInputTest, APressMadeWhileTheDeviceWasNotOursIsNotReadAfterItIsAcquiredAgain) {
+    for (PlatformInputDeviceKind kind : {PlatformInputDeviceKind::KEYBOARD, PlatformInputDeviceKind::MOUSE}) {
+        OpenButtonDevice(kind);
+        PushFocus(true);
+        Pump();
+        ASSERT_TRUE(PlatformInputAcquire(device));
+        EXPECT_FALSE(ReadButtonDown());
+        PushFocus(false);
+        Pump();
+        EXPECT_FALSE(PlatformInputAcquire(device));
+        // Tapped in the background, read after the focus came back.
+        PushButton(true);
+        PushButton(false);
+        Pump();
+        PushFocus(true);
+        Pump();
+        ASSERT_TRUE(PlatformInputAcquire(device));
+        EXPECT_FALSE(ReadButtonDown()) << ButtonName() << " tapped in the background";
+        // Pressed in the background and still held when the device is acquired.
+        PushFocus(false);
+        Pump();
+        EXPECT_FALSE(PlatformInputAcquire(device));
+        PushButton(true);
+        Pump();
+        PushFocus(true);
+        Pump();
+        ASSERT_TRUE(PlatformInputAcquire(device));
+        EXPECT_TRUE(ReadButtonDown()) << ButtonName() << " held";
+        PushButton(false);
+        Pump();
+        EXPECT_FALSE(ReadButtonDown());
+        PlatformInputReleaseDevice(device);
+        device = nullptr;
+    }
 }
 
 TEST_F(PlatformInputTest, AMissingJoystickCannotBeOpened) {

@@ -41,14 +41,19 @@ TEST(PlatformLock, OneHolderAtATimeAndFreeAgainAfterRelease) {
 
 TEST(PlatformLock, SharedTemporaryFolderNamesTheUserAndRefusesALink) {
     unsetenv("XDG_RUNTIME_DIR");
-    std::string path = PlatformLock::PathFor("Some Test Lock/x");
-    EXPECT_EQ(path, "/tmp/Some Test Lock_x-" + std::to_string(getuid()) + ".lock");
-    std::filesystem::remove(path);
-    std::filesystem::create_symlink("/tmp/revaraza-lock-target-that-must-not-appear", path);
+    // The lock is in the shared folder itself, so its name is this run's own: two runs side by side
+    // must not meet, and the link's target lies in the test's scratch folder.
+    ScopedTestTempFolder scratch("revaraza-lock");
+    ASSERT_FALSE(scratch.Path().empty());
+    const std::string name = "Some Test Lock/" + scratch.Path().filename().string();
+    const std::string path = PlatformLock::PathFor(name.c_str());
+    EXPECT_EQ(path, "/tmp/Some Test Lock_" + scratch.Path().filename().string() + "-" + std::to_string(getuid()) + ".lock");
+    const std::filesystem::path target = scratch.Path() / "target-that-must-not-appear";
+    std::filesystem::create_symlink(target, path);
     PlatformLock lock;
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(lock.Acquire("Some Test Lock/x"));
+    EXPECT_FALSE(lock.Acquire(name.c_str()));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot open the lock file"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists("/tmp/revaraza-lock-target-that-must-not-appear"));
+    EXPECT_FALSE(std::filesystem::exists(target));
     std::filesystem::remove(path);
 }

@@ -6,25 +6,18 @@
 #include <system_error>
 
 #include "framework/nixRandom.h"
-#include "game/data/DefaultLeagues.h"
-#include "game/field/AnimationLibrary.h"
 #include "game/field/BaseRunnerCoordinator.h"
 #include "game/field/GameServices.h"
-#include "game/field/OffenseRole.h"
 #include "game/field/PlayerRole.h"
-#include "game/match/presentation/StadiumScene.h"
-#include "tests/support/PhysicsFixtures.h"
-#include "tools/revaraza-data/BallPiece.h"
 #include "tools/revaraza-data/Generator.h"
+#include "tests/support/TestTemp.h"
 
 ScratchDataSet::ScratchDataSet(std::initializer_list<const char*> names) {
-    char pattern[] = "/tmp/revaraza-camera-data-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    if (!made) {
+    mFolder = MakeTestTempFolder("revaraza-camera-data");
+    if (mFolder.empty()) {
         mError = "no scratch folder";
         return;
     }
-    mFolder = made;
     std::vector<DataPiece*> pieces;
     for (DataPiece* p : DataPiece::Registry())
         for (const char* name : names)
@@ -43,6 +36,7 @@ ScratchDataSet::~ScratchDataSet() {
 
 void CameraDirectorFixture::SetUp() {
     SoundDeviceTest::SetUp();
+    ASSERT_TRUE(game.Ok());
     TeamSquad::SetRoleMakers(nullptr, nullptr);
     renderer = new NiHeadlessRenderer;
     scene = new qvtRevarazaScene;
@@ -54,62 +48,32 @@ void CameraDirectorFixture::SetUp() {
 void CameraDirectorFixture::TearDown() {
     if (director) director->Shutdown();
     director = nullptr;
-    for (auto& s : squads)
-        if (s) s->Shutdown();
-    if (manager) {
-        match->SetTeams(nullptr, nullptr);
-        manager->TeardownField();
-    }
-    manager.reset();
     for (auto& s : squads) s = nullptr;
+    if (manager) {
+        if (match) match->SetTeams(nullptr, nullptr);
+        manager->Shutdown();
+    }
+    manager = nullptr;
+    match = nullptr;
     ResetGameServices();
     ResetRandom();
-    textures.Clear();
     scene = nullptr;
     SoundDeviceTest::TearDown();
 }
 
 void CameraDirectorFixture::MakeMatch(int32_t playMode, uint32_t seed) {
-    LoadAnimationLibrary(nullptr, nullptr);
     gRandom.SetState(seed);
-    GameServices& services = gGameServices;
-    services.textureFilterMode = 1;
-    services.textureCache = &textures;
-    physics = new nixRigidBodyManager;
-    ground = physics_fixtures::Wrap(physics_fixtures::MakeGround(150.0f), "FieldPhysics");
-    physics->AddWall(ground, StadiumScene::GROUND_HORIZONTAL, StadiumScene::GROUND_VERTICAL, StadiumScene::GROUND_SPIN, true,
-                     &StadiumScene::OnGroundContact, 0);
-    manager = std::make_unique<PlayManager>(playMode, true);
+    game.time = time;
+    ASSERT_EQ(game.Setup(playMode), 0);
+    manager = &game.manager;
     match = manager->GetMatchState();
-    ResetDefaultLeagueCounters();
-    teams = new TeamList;
-    ASSERT_TRUE(GenerateDefaultLeague(*teams, LEAGUE_CO_REC));
-    for (int side = 0; side < 2; ++side) {
-        squads[side] = new TeamSquad;
-        ASSERT_EQ(squads[side]->Init(teams->At(side), 1, 0, manager.get(), 1), 0);
-        squads[side]->mSide = side;
-    }
-    ballFiles = std::make_unique<FakeDataFiles>();
-    for (auto& [path, bytes] : BallData::Files()) {
-        std::string name = path;
-        for (char& c : name)
-            if (c == '/') c = '\\';
-        ballFiles->Add(name, bytes);
-    }
-    match->SetTeams(squads[0], squads[1]);
-    squads[0]->SetBatting(0, match);
-    squads[1]->SetBatting(1, match);
-    ASSERT_EQ(manager->SetupField(physics), 0);
-    const Vec3 points[5] = {OffenseRole::FIRST, OffenseRole::SECOND, OffenseRole::THIRD, {0, 0, 0}, {0, 0, 16.0f}};
-    manager->SetStadiumPoints(points, {0.0f, 0.0f, 0.0f});
+    for (int side = 0; side < 2; ++side) squads[side] = manager->GetSquad(side);
+    if (manager->IsDerby()) match->SetTeams(squads[0], squads[1]);
     match->SetTimeOut(1);
     squads[0]->TakeField(time, STEP, match);
     squads[1]->NextBatter(match, 0);
-    for (int i = 0; i < 4; ++i) {
-        time += STEP;
-        match->mTime = time;
-        manager->UpdateFrame(time, STEP);
-    }
+    for (int i = 0; i < 4; ++i) game.Frame();
+    time = game.time;
 
     NewDirector(seed);
 }

@@ -1,9 +1,10 @@
 #pragma once
 // A match for the camera director's tests: the game scene with its follow camera (recording
-// renderer, OpenAL Soft's null device), a play manager with its ball over a flat ground, and two
-// computer squads of a generated league with their real figures (side 0 fields first). A stand-in
-// session counts the sponsor spots it is asked for, and a stand-in game window answers whether the
-// player statistics panel is up. Frames are stepped with the fixed 0.05 s step.
+// renderer, OpenAL Soft's null device), and a game set up by the play manager on the flat field
+// with two computer squads of a generated league and their real figures (side 0 fields first),
+// opened by the game's own frames at the fixed 0.05 s step. A stand-in session counts the sponsor
+// spots it is asked for, and a stand-in game window answers whether the player statistics panel
+// is up.
 
 #include <filesystem>
 #include <initializer_list>
@@ -11,17 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "framework/nixRigidBodyManager.h"
 #include "framework/nixSlushCamera.h"
-#include "framework/nixTextureCache.h"
-#include "game/data/TeamList.h"
 #include "game/field/TeamSquad.h"
 #include "game/field/qvtRevarazaScene.h"
 #include "game/match/play/PlayManager.h"
 #include "game/match/presentation/CameraDirector.h"
 #include "platform/NiHeadlessRenderer.h"
-#include "tests/support/FakeDataFiles.h"
-#include "tests/support/PlayerDataFixture.h"
+#include "tests/support/FlatFieldGame.h"
 #include "tests/support/SoundDevice.h"
 
 // A data folder of the stand-in generator's pieces named, packed as the game reads them, removed
@@ -66,8 +63,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Makes the match (play mode as given; the derby's match keeps its squads too, so the tests
-    // can place figures) and a director on it, initialised, with its own generator seeded.
+    // Makes the match (play mode as given, the game-wide generator seeded; the derby's match state
+    // is handed its squads too, so the tests can place figures) and a director on it, initialised,
+    // with its own generator seeded.
     void MakeMatch(int32_t playMode = 0, uint32_t seed = 11);
     // A fresh director on the scene, the stand-in session and window, initialised, its own
     // generator seeded.
@@ -90,16 +88,11 @@ protected:
     // The point the camera looks along its sight line, at the given distance.
     Vec3 CameraSight() const { return Camera()->GetWorldDirection(); }
 
-    PlayerData data;
+    FlatFieldGame game;
     RefPtr<NiHeadlessRenderer> renderer;
     RefPtr<qvtRevarazaScene> scene;
-    std::unique_ptr<FakeDataFiles> ballFiles;
-    nixTextureCache textures;
-    RefPtr<nixRigidBodyManager> physics;
-    RefPtr<NiNode> ground;
-    std::unique_ptr<PlayManager> manager;
+    PlayManager* manager = nullptr;
     MatchState* match = nullptr;
-    RefPtr<TeamList> teams;
     RefPtr<TeamSquad> squads[2];
     RefPtr<CameraDirector> director;
     FakeDirectorSession session;

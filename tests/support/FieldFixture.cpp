@@ -5,8 +5,6 @@
 #include "framework/nixRandom.h"
 #include "game/data/GameSettings.h"
 #include "game/field/GameServices.h"
-#include "game/match/presentation/StadiumScene.h"
-#include "tests/support/PhysicsFixtures.h"
 #include "tools/revaraza-data/BallPiece.h"
 
 FieldFixture::FieldFixture() {
@@ -46,10 +44,4 @@ void FieldFixture::Remove(const std::string& relativePath) {
     mRemoved.push_back(relativePath);
     files.reset();
     Serve();
-}
-
-void FieldFixture::AddGround() {
-    ground = physics_fixtures::Wrap(physics_fixtures::MakeGround(150.0f), "FieldPhysics");
-    physics->AddWall(ground, StadiumScene::GROUND_HORIZONTAL, StadiumScene::GROUND_VERTICAL, StadiumScene::GROUND_SPIN, true,
-                     &StadiumScene::OnGroundContact, 0);
 }

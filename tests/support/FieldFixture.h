@@ -1,7 +1,7 @@
 #pragma once
 // A field for the ball's tests: the generated ball, marker and trail files served from memory, the
 // settings in a scratch store, a model and a texture cache, a stand-in for the scene's third layer,
-// recorded ground-hit sounds, and the real rigid-body manager with the stadium's ground as a wall.
+// and recorded ground-hit sounds.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "framework/nixModelCache.h"
-#include "framework/nixRigidBodyManager.h"
 #include "framework/nixTextureCache.h"
 #include "game/data/GameSettings.h"
 #include "game/field/GameServices.h"
@@ -30,9 +29,6 @@ protected:
     // Drops one generated file, as if it were missing from the data.
     void Remove(const std::string& relativePath);
 
-    // The stadium's ground, a flat square 300 m across, registered as the stadium registers it.
-    void AddGround();
-
     ScratchSettings scratch;
     std::unique_ptr<FakeDataFiles> files;
     nixModelCache models;
@@ -40,8 +36,6 @@ protected:
     GameSettings settings;
     RefPtr<NiNode> layer2 = new NiNode;
     std::vector<int> groundHits;
-    RefPtr<nixRigidBodyManager> physics = new nixRigidBodyManager;
-    RefPtr<NiNode> ground;
 
 private:
     void Serve();

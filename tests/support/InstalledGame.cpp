@@ -11,6 +11,7 @@
 #include "platform/NiHeadlessRenderer.h"
 #include "tools/common/Install.h"
 #include "tools/revaraza-data/Generator.h"
+#include "tests/support/TestTemp.h"
 
 namespace {
 
@@ -25,11 +26,9 @@ NiRenderer* MakeHeadless(const nixRendererParams&) {
 struct PackedData {
     std::filesystem::path folder;
     PackedData() {
-        char pattern[] = "/tmp/revaraza-installed-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        folder = made ? made : "";
-        std::string error;
-        if (!made || !GenerateDataSet(folder, DataPiece::Registry(), &error)) ADD_FAILURE() << error;
+        folder = MakeTestTempFolder("revaraza-installed");
+        std::string error = "no scratch folder";
+        if (folder.empty() || !GenerateDataSet(folder, DataPiece::Registry(), &error)) ADD_FAILURE() << error;
     }
     ~PackedData() {
         std::error_code ec;

@@ -11,6 +11,7 @@
 #include "platform/PlatformSettings.h"
 #include "tools/revaraza-data/Generator.h"
 #include "tools/revaraza-sim/Simulator.h"
+#include "tests/support/TestTemp.h"
 
 namespace fs = std::filesystem;
 
@@ -19,11 +20,9 @@ namespace {
 struct GeneratedData {
     fs::path path;
     GeneratedData() {
-        char pattern[] = "/tmp/revaraza-match-data-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        path = made ? made : "/tmp/revaraza-match-data";
-        std::string error;
-        if (!GenerateDataSet(path, DataPiece::Registry(), &error))
+        path = MakeTestTempFolder("revaraza-match-data");
+        std::string error = "no scratch folder";
+        if (path.empty() || !GenerateDataSet(path, DataPiece::Registry(), &error))
             std::fprintf(stderr, "stand-in data not generated: %s\n", error.c_str());
     }
     ~GeneratedData() {

@@ -1,13 +1,10 @@
 #include "tests/support/RoleFixture.h"
 
 #include "framework/nixRandom.h"
-#include "game/field/GameServices.h"
 #include "game/field/FieldingRoles.h"
+#include "game/field/GameServices.h"
 #include "game/field/OffenseRole.h"
 #include "game/field/PitcherRole.h"
-#include "game/match/presentation/StadiumScene.h"
-#include "tests/support/PhysicsFixtures.h"
-#include "tools/revaraza-data/BallPiece.h"
 
 bool TestSquad::ThrowToPlayer(float t, float dt, int32_t from, int32_t to, const Vec3& target, MatchState* match) {
     (void)t, (void)dt;
@@ -25,13 +22,12 @@ RoleFixture::RoleFixture() {
 }
 
 RoleFixture::~RoleFixture() {
-    if (manager) manager->TeardownField();
-    manager.reset();
+    if (manager) manager->Shutdown();
+    manager = nullptr;
     for (auto& f : made) f->ReleaseModels();
     made.clear();
     ResetGameServices();
     ResetRandom();
-    textures.Clear();
 }
 
 RefPtr<PlayerRecord> RoleFixture::Record(bool batsLeft) {
@@ -72,38 +68,24 @@ void RoleFixture::MakeFigures(std::initializer_list<int32_t> positions, bool hum
         made.push_back(f);
     }
     if (!manager) {
-        // The ball's files, served once the figures have read theirs.
-        ballFiles = std::make_unique<FakeDataFiles>();
-        for (auto& [path, bytes] : BallData::Files()) {
-            std::string name = path;
-            for (char& c : name) if (c == '/') c = '\\';
-            ballFiles->Add(name, bytes);
-        }
-        GameServices& services = gGameServices;
-        services.textureFilterMode = 1;
-        services.textureCache = &textures;
-        ground = physics_fixtures::Wrap(physics_fixtures::MakeGround(150.0f), "FieldPhysics");
-        physics->AddWall(ground, StadiumScene::GROUND_HORIZONTAL, StadiumScene::GROUND_VERTICAL, StadiumScene::GROUND_SPIN, true,
-                         &StadiumScene::OnGroundContact, 0);
-        manager = std::make_unique<PlayManager>(playMode, true);
-        ASSERT_EQ(manager->SetupField(physics), 0);
-        const Vec3 points[5] = {OffenseRole::FIRST, OffenseRole::SECOND, OffenseRole::THIRD, {0, 0, 0}, {0, 0, 16.0f}};
-        manager->SetStadiumPoints(points, {0.0f, 0.0f, -2.0f});
+        ASSERT_TRUE(game.Ok());
+        ASSERT_EQ(game.SetupForParts(playMode), 0);
+        manager = &game.manager;
         match = manager->GetMatchState();
-        match->SetTimeOut(0);
     }
 }
 
 void RoleFixture::Frame(float t, std::initializer_list<PlayerCharacter*> only) {
     match->mTime = t;
     match->mFrameDelta = STEP;
+    const BallStatus before = match->GetBallStatus();
     if (only.size() == 0) {
         for (PlayerCharacter* f : squad.figures)
             if (f) f->Update(t, STEP, match);
     } else {
         for (PlayerCharacter* f : only) f->Update(t, STEP, match);
     }
-    if (flyBall && !match->GetBallHolder()) manager->UpdateBall(t, STEP);
+    if (flyBall) manager->StepBall(t, STEP, before);
 }
 
 void RoleFixture::PlaceBall(const Vec3& p) {

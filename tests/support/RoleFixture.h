@@ -1,7 +1,8 @@
 #pragma once
 // A field for the roles' tests: ten generated figures of one squad with their real roles, a stand-in
-// squad that records the throws it is asked to hand over, a play manager with its match state and a
-// real ball flown by the rigid-body manager over a flat ground. Frames are stepped with the fixed
+// squad that records the throws it is asked to hand over, and a game set up by the play manager on
+// the flat field for its match state and its ball, flown each frame by the ball step of the game's
+// own frame (the set-up's squads stand by and are never stepped). Frames are stepped with the fixed
 // 0.05 s step.
 
 #include <gtest/gtest.h>
@@ -9,13 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "framework/nixRigidBodyManager.h"
-#include "framework/nixTextureCache.h"
 #include "game/field/PlayerCharacter.h"
 #include "game/field/PlayerRoleSquad.h"
 #include "game/match/play/PlayManager.h"
-#include "tests/support/FakeDataFiles.h"
-#include "tests/support/PlayerDataFixture.h"
+#include "tests/support/FlatFieldGame.h"
 
 struct RecordedThrow {
     int32_t from, to;
@@ -61,7 +59,7 @@ protected:
     // The field role of a position, as the squad makes it.
     static RefPtr<PlayerRole> MakeFieldingRole(int32_t position, PlayerCharacter* figure);
 
-    // One frame at time t for the listed figures (all made ones when empty), then the ball.
+    // One frame at time t for the listed figures (all made ones when empty), then the ball's step.
     void Frame(float t, std::initializer_list<PlayerCharacter*> only = {});
     // Frames from t on until 'done' holds or 'limit' seconds have passed; answers the last frame's time
     // (t + limit when it never held).
@@ -80,16 +78,18 @@ protected:
     PlayerCharacter* At(int32_t position) const { return squad.figures[position]; }
     PlayerRole* RoleOf(int32_t position) const { return At(position)->GetFieldingRole(); }
     PlayerRecord* RecordOf(int32_t position) const { return At(position)->GetRecord(); }
+    // Base 0-2, or home plate (3), of the field the game is set up on.
+    Vec3 Base(int32_t base) const {
+        Vec3 p;
+        match->GetBasePoint(p, base);
+        return p;
+    }
 
-    PlayerData data;
-    bool flyBall = true;  // the rigid-body step runs in Frame while nobody holds the ball
-    int32_t playMode = 0; // of the play manager MakeFigures sets up
+    FlatFieldGame game;
+    bool flyBall = true;  // the frame's ball step runs in Frame
+    int32_t playMode = 0; // of the game MakeFigures sets up
     TestSquad squad;
     std::vector<RefPtr<PlayerCharacter>> made;
-    std::unique_ptr<FakeDataFiles> ballFiles;
-    nixTextureCache textures;
-    RefPtr<nixRigidBodyManager> physics = new nixRigidBodyManager;
-    RefPtr<NiNode> ground;
-    std::unique_ptr<PlayManager> manager;
+    PlayManager* manager = nullptr;
     MatchState* match = nullptr;
 };

@@ -20,7 +20,13 @@ public:
         else ::unsetenv("REVARAZA_SETTINGS_DIR");
         std::error_code ec;
         std::filesystem::permissions(Dir(), std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(mRoot, ec);
+        // A program the test started may still be ending and writing its settings: try again a
+        // little later rather than leave the folder behind.
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            std::filesystem::remove_all(mRoot, ec);
+            if (!std::filesystem::exists(mRoot, ec)) break;
+            ::usleep(20000);
+        }
     }
     std::filesystem::path Root() const { return mRoot; }
     std::filesystem::path Dir() const { return mRoot / "settings"; }

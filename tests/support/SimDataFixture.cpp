@@ -5,19 +5,19 @@
 #include <vector>
 
 #include "tools/revaraza-data/Generator.h"
+#include "tests/support/TestTemp.h"
 
 namespace fs = std::filesystem;
 
 SimData::SimData() {
-    char pattern[] = "/tmp/revaraza-sim-data-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    mPath = made ? made : "/tmp/revaraza-sim-data";
+    mPath = MakeTestTempFolder("revaraza-sim-data");
     std::vector<DataPiece*> pieces;
     for (DataPiece* p : DataPiece::Registry()) {
         const std::string name = p->GetName();
         if (name == "players" || name == "ball" || name == "marker") pieces.push_back(p);
     }
-    if (pieces.size() != 3) mError = "pieces missing";
+    if (mPath.empty()) mError = "no scratch folder";
+    else if (pieces.size() != 3) mError = "pieces missing";
     else if (!WritePieces(mPath, pieces, &mError) || !PackDataSet(mPath, &mError)) mError = "not generated: " + mError;
 }
 

@@ -7,9 +7,21 @@
 #include <filesystem>
 #include <string>
 
-// Makes a fresh folder named prefix-XXXXXX; empty when it cannot be made.
+#include <gtest/gtest.h>
+
+// Makes a fresh folder named prefix-TEST-XXXXXX (TEST the running test's name, when there is one,
+// so that a folder a test leaves behind names it); empty when it cannot be made.
 inline std::filesystem::path MakeTestTempFolder(const char* prefix) {
-    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    std::string name = prefix;
+    if (const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info()) {
+        // Cut short: sockets made inside it (a runtime folder) must stay within their path limit.
+        std::string which = std::string(test->test_suite_name()) + "." + test->name();
+        for (char& c : which) {
+            if (c == '/') c = '_';
+        }
+        name += "-" + which.substr(0, 32);
+    }
+    std::string pattern = (std::filesystem::temp_directory_path() / (name + "-XXXXXX")).string();
     const char* made = ::mkdtemp(pattern.data());
     return made ? std::filesystem::path(made) : std::filesystem::path();
 }

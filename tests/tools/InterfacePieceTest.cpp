@@ -22,15 +22,22 @@ RefPtr<NiRawImageData> ReadPicture(const fs::path& path) {
     return NiImageReader::Read(bytes.data(), bytes.size(), 0);
 }
 
+// The interface piece's pictures, written into a scratch folder.
+class InterfacePictures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DataPiece* piece = DataPiece::Find("interface");
+        ASSERT_NE(piece, nullptr);
+        ASSERT_TRUE(piece->Write(DataContext{root}));
+    }
+    ScopedTestTempFolder scratch{"interface-piece"};
+    const fs::path& root = scratch.Path();
+};
+
 }  // namespace
 
 // Every front-end picture under the name the windows look up, at the size their layout needs.
-TEST(InterfacePiece, WritesEveryInterfacePictureAtItsSize) {
-    DataPiece* piece = DataPiece::Find("interface");
-    ASSERT_NE(piece, nullptr);
-    ScopedTestTempFolder scratch("interface-piece");
-    const fs::path& root = scratch.Path();
-    ASSERT_TRUE(piece->Write(DataContext{root}));
+TEST_F(InterfacePictures, WritesEveryInterfacePictureAtItsSize) {
 
     struct Row {
         std::string name;
@@ -58,9 +65,10 @@ TEST(InterfacePiece, WritesEveryInterfacePictureAtItsSize) {
             EXPECT_EQ(picture->GetWidth(), row.width);
             EXPECT_EQ(picture->GetHeight(), row.height);
         }
-        // A bat fits above the team editor's row at y 164 when drawn at y 95.
+        // A bat drawn at (183, 95) ends above the top of the frame round the editor's figure view
+        // (y 152), which its right end reaches, and so above the editor's first row at y 164.
         if (row.name.rfind("Bat0", 0) == 0) {
-            EXPECT_LE(picture->GetHeight(), 164 - 95);
+            EXPECT_LE(picture->GetHeight(), 152 - 95);
         }
     }
     // The volume meters light one more segment a step: no two are alike.
@@ -70,6 +78,43 @@ TEST(InterfacePiece, WritesEveryInterfacePictureAtItsSize) {
         ASSERT_NE(picture, nullptr);
         meters.emplace_back(picture->GetPixels(), picture->GetPixels() + picture->GetSize());
         for (int j = 0; j < k; ++j) EXPECT_NE(meters[size_t(j)], meters.back()) << j << " and " << k;
+    }
+}
+
+// Each level's standings picture keeps the Continue button's place, (485, 380, 585, 400), to the
+// button's own plate: round it, from the final's column rightwards and down to below it, lies only
+// the page's dark ground, so no bracket plate, frame or line shows beside or under the button.
+TEST_F(InterfacePictures, TheStandingsPicturesLeaveTheContinueButtonsPlaceFree) {
+    const struct {
+        const char* name;
+        uint8_t r, g, b;  // the level's colour
+    } levels[] = {{"CityStandings.bmp", 133, 88, 57},
+                  {"StateStandings.bmp", 125, 0, 28},
+                  {"RegionalStandings.bmp", 11, 109, 11},
+                  {"NationalStandings.bmp", 40, 52, 99}};
+    for (const auto& level : levels) {
+        SCOPED_TRACE(level.name);
+        RefPtr<NiRawImageData> picture = ReadPicture(root / "Interface" / level.name);
+        ASSERT_NE(picture, nullptr);
+        ASSERT_EQ(picture->GetWidth(), 640);
+        ASSERT_EQ(picture->GetHeight(), 480);
+        const int bpp = picture->GetBytesPerPixel();
+        ASSERT_GE(bpp, 3);
+        auto at = [&](int x, int y) { return picture->GetPixels() + (size_t(y) * 640 + x) * size_t(bpp); };
+        auto is = [](const uint8_t* p, int r, int g, int b) { return p[0] == r && p[1] == g && p[2] == b; };
+        // Under the button: its plate in the level's colour.
+        int plate = 0;
+        for (int y = 380; y < 400; ++y)
+            for (int x = 485; x < 585; ++x) plate += is(at(x, y), level.r, level.g, level.b);
+        EXPECT_EQ(plate, 100 * 20);
+        // Round the button's plate and its frame (481, 377, 589, 403): the dark ground only.
+        int intruding = 0;
+        for (int y = 370; y < 416; ++y)
+            for (int x = 471; x < 604; ++x) {
+                const bool button = x >= 481 && x < 589 && y >= 377 && y < 403;
+                if (!button && !is(at(x, y), 22, 26, 34)) ++intruding;
+            }
+        EXPECT_EQ(intruding, 0);
     }
 }
 

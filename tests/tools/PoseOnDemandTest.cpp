@@ -80,6 +80,7 @@ protected:
 // Runners, throws, catches and the side changes: the reads and model changes of a whole game.
 TEST_F(PoseOnDemandTest, ARegularGamePlaysTheSameWhenFiguresArePosedOnlyWhenRead) {
     SimOptions options;
+    options.flatField = true;  // the stand-in data here has no stadium
     options.level = 3;
     // The second game really left poses waiting, most figures in most frames.
     const FrameTrace lazy = ExpectSameGame(options, 4);
@@ -89,6 +90,7 @@ TEST_F(PoseOnDemandTest, ARegularGamePlaysTheSameWhenFiguresArePosedOnlyWhenRead
 // The derby's batter swings at nearly every pitch: the swing clips start again and again.
 TEST_F(PoseOnDemandTest, ADerbyPlaysTheSameWhenFiguresArePosedOnlyWhenRead) {
     SimOptions options;
+    options.flatField = true;  // the stand-in data here has no stadium
     options.mode = PlayManager::PLAY_DERBY_BOTH;
     options.league = 1;
     options.outs = 10;

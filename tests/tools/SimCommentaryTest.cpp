@@ -30,6 +30,7 @@ class SimCommentaryTest : public OpenSimulatorTest {};
 
 TEST_F(SimCommentaryTest, ASeededGameCuesTheCommentaryOfWhatHappened) {
     SimOptions options;
+    options.flatField = true;  // the stand-in data here has no stadium
     SimGame game;
     ASSERT_TRUE(simulator.Play(options, 7, game)) << game.failure;
     SCOPED_TRACE(FormatSimText(game));
@@ -60,6 +61,7 @@ TEST_F(SimCommentaryTest, ASeededGameCuesTheCommentaryOfWhatHappened) {
 
 TEST_F(SimCommentaryTest, TheDerbyHearsOnlyItsThrows) {
     SimOptions options;
+    options.flatField = true;  // the stand-in data here has no stadium
     options.mode = PlayManager::PLAY_DERBY_BOTH;
     options.outs = 10;
     SimGame game;

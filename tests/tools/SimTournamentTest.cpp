@@ -13,6 +13,7 @@
 #include "game/data/TeamList.h"
 #include "tests/support/ScratchSettings.h"
 #include "tests/support/SimDataFixture.h"
+#include "platform/PlatformCodePage.h"
 #include "tools/revaraza-sim/Simulator.h"
 
 namespace fs = std::filesystem;
@@ -42,7 +43,7 @@ Totals SeasonTotals(const fs::path& file) {
                 out[Trim(team->GetName())][p->GetName()] = {
                     p->mSeasonCounters[COUNTER_AT_BATS], p->mSeasonCounters[COUNTER_HITS],
                     p->mSeasonCounters[COUNTER_RUNS],    p->mSeasonCounters[COUNTER_RBI],
-                    p->mSeasonCounters[COUNTER_HOME_RUNS], p->mSeasonCounters[COUNTER_SPARE]};
+                    p->mSeasonCounters[COUNTER_HOME_RUNS], p->mSeasonCounters[COUNTER_WALKS]};
     }
     database->Close();
     return out;
@@ -67,6 +68,7 @@ TEST(SimTournament, AWholeTournamentAdvancesToOneChampionAndItsGamesReachTheTeam
     }
     const Totals before = SeasonTotals(file);
     SimOptions options;
+    options.flatField = true;  // the stand-in data here has no stadium
     options.mode = SIM_TOURNAMENT;
     options.league = 1;
     options.teamFile = file.string();
@@ -92,8 +94,11 @@ TEST(SimTournament, AWholeTournamentAdvancesToOneChampionAndItsGamesReachTheTeam
     for (const SimBracketGame& g : tournament.bracket) onScreen += g.onScreen;
     EXPECT_EQ(onScreen, tournament.games.size());
     const std::string json = FormatTournamentJson(tournament);
-    EXPECT_NE(json.find("\"champion\":\"" + tournament.champion + "\""), std::string::npos) << json;
-    EXPECT_NE(FormatTournamentText(tournament).find("champion " + tournament.champion), std::string::npos);
+    const std::string champion = Cp1252ToUtf8(tournament.champion);
+    EXPECT_NE(json.find("\"champion\":\"" + champion + "\""), std::string::npos) << json;
+    EXPECT_NE(FormatTournamentText(tournament).find("champion " + champion), std::string::npos);
+    // Each game on screen reports the time it took.
+    for (const SimGame& game : tournament.games) EXPECT_GT(game.wallSeconds, 0.0);
 
     Totals expected = before;
     for (const SimGame& game : tournament.games)

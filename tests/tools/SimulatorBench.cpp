@@ -25,6 +25,7 @@ void PlayGames(benchmark::State& state, int32_t mode) {
         return;
     }
     SimOptions options;
+    options.flatField = true;  // the stand-in data here has no stadium
     options.mode = mode;
     uint32_t seed = 1000;
     double simulated = 0.0, innings = 0.0;

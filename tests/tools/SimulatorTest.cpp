@@ -15,7 +15,10 @@
 #include <sstream>
 #include <string>
 
+#include "game/match/play/FlatStadium.h"
+#include "game/match/play/StadiumPlayField.h"
 #include "game/match/session/DerbyHighScores.h"
+#include "tests/support/MatchDataFixture.h"
 #include "tests/support/OpenSimulatorTest.h"
 #include "tests/support/ScratchSettings.h"
 #include "tests/support/SimDataFixture.h"
@@ -44,6 +47,7 @@ protected:
 
 SimOptions Derby(int32_t league, int32_t level, int32_t outs, int32_t mode = PlayManager::PLAY_DERBY_BOTH) {
     SimOptions o;
+    o.flatField = true;  // the stand-in data here has no stadium
     o.mode = mode;
     o.league = league;
     o.level = level;
@@ -53,6 +57,7 @@ SimOptions Derby(int32_t league, int32_t level, int32_t outs, int32_t mode = Pla
 
 TEST_F(SimulatorTest, ARegularGameHasTheShapeOfSoftball) {
     SimOptions options;
+    options.flatField = true;  // the stand-in data here has no stadium
     const SimGame game = Play(options, 5);
     SCOPED_TRACE(FormatSimText(game));
     EXPECT_EQ(CheckSimGame(game, options), "");
@@ -214,6 +219,7 @@ TEST_F(SimulatorTest, TheSameSeedPlaysTheSameGameAndAnotherSeedAnother) {
 
 TEST_F(SimulatorTest, OffScreenGamesGiveAResultAndNothingElse) {
     SimOptions options;
+    options.flatField = true;  // the stand-in data here has no stadium
     options.mode = PlayManager::PLAY_OFFSCREEN;
     for (uint32_t seed = 1; seed <= 5; ++seed) {
         const SimGame game = Play(options, seed);
@@ -324,7 +330,7 @@ TEST(SimulatorProgramTest, BadInputExitsWithTwoAndSaysWhy) {
 TEST(SimulatorProgramTest, PrintsOneJsonLinePerGameAndExitsWithZero) {
     if (!fs::exists(REVARAZA_BINARY_DIR "/revaraza-sim")) GTEST_SKIP() << "revaraza-sim not built";
     ASSERT_EQ(SimData::Get().Error(), "");
-    const ProgramRun r = RunSim("--mode derby --outs 10 --seed 4 --games 2 --json", SimData::Get().Folder());
+    const ProgramRun r = RunSim("--mode derby --outs 10 --seed 4 --games 2 --json --field flat", SimData::Get().Folder());
     EXPECT_EQ(r.code, 0) << r.err;
     std::istringstream lines(r.out);
     std::string line;
@@ -346,7 +352,7 @@ TEST(SimulatorProgramTest, DerbyResultsReachTheHighScoreFileGiven) {
     ASSERT_EQ(SimData::Get().Error(), "");
     ScratchSettings scratch;
     const fs::path file = scratch.Root() / "Greatest.db";
-    const ProgramRun r = RunSim("--mode derby --outs 15 --seed 4 --games 3 --json --high-scores '" + file.string() + "'",
+    const ProgramRun r = RunSim("--mode derby --outs 15 --seed 4 --games 3 --json --field flat --high-scores '" + file.string() + "'",
                                 SimData::Get().Folder());
     ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_EQ(fs::file_size(file), DerbyHighScores::IMAGE_SIZE);
@@ -374,10 +380,119 @@ TEST(SimulatorProgramTest, DerbyResultsReachTheHighScoreFileGiven) {
     EXPECT_GT(runs, 0) << r.out;
     EXPECT_EQ(inTable, runs) << r.out;
 
-    const ProgramRun bad = RunSim("--mode derby --high-scores '" + (scratch.Root() / "gone" / "x.db").string() + "'",
+    const ProgramRun bad = RunSim("--mode derby --field flat --high-scores '" + (scratch.Root() / "gone" / "x.db").string() + "'",
                                   SimData::Get().Folder());
     EXPECT_EQ(bad.code, 2);
     EXPECT_NE(bad.err.find("the high scores were not saved"), std::string::npos) << bad.err;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SimulatorOptionsTest, TheFieldIsAParkOfTheLevelOrTheFlatFieldByName) {
+    struct Case {
+        std::vector<const char*> args;
+        int32_t field;
+        bool flat, help;
+    } cases[] = {
+        {{}, 0, false, false},
+        {{"--field", "2"}, 2, false, false},
+        {{"--field", "flat"}, 0, true, false},
+        {{"--field", "flat", "--field", "1"}, 1, false, false},
+        {{"--help"}, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv = {"revaraza-sim"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        SimOptions options;
+        std::string error;
+        ASSERT_EQ(ParseSimOptions(int(argv.size()), argv.data(), options, error), 0) << error;
+        EXPECT_EQ(options.field, c.field) << argv.size();
+        EXPECT_EQ(options.flatField, c.flat) << argv.size();
+        EXPECT_EQ(options.help, c.help) << argv.size();
+    }
+}
+
+TEST(SimulatorProgramTest, HelpPrintsTheUsageToStandardOutputAndExitsWithZero) {
+    if (!fs::exists(REVARAZA_BINARY_DIR "/revaraza-sim")) GTEST_SKIP() << "revaraza-sim not built";
+    const ProgramRun r = RunSim("--help", fs::path("/nonexistent"));
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("usage: revaraza-sim", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("--field 0-2|flat"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "");
+}
+
+// Every byte sequence of the text is well-formed UTF-8.
+bool IsUtf8(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const size_t extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 9;
+        if (extra == 9 || i + extra >= s.size() + (extra ? 0 : 1)) return false;
+        for (size_t k = 1; k <= extra; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+TEST(SimulatorOutputTest, TheGamesTextIsWrittenInUtf8) {
+    // The team file's names are in the game's code page: 0x92 is its apostrophe, 0xE9 an e-acute.
+    SimGame game;
+    game.visitors.team = "Bill\x92s Grocery";
+    game.home.team = "Caf\xE9";
+    game.visitors.players.push_back({"Dale O\x92Neil", 3, 1, 0, 0, 0, 0, 1});
+    game.winner = "visitors";
+    game.innings = 7;
+    const std::string json = FormatSimJson(game), text = FormatSimText(game);
+    for (const std::string* out : {&json, &text}) {
+        EXPECT_TRUE(IsUtf8(*out)) << *out;
+        EXPECT_NE(out->find("Bill\xE2\x80\x99s Grocery"), std::string::npos) << *out;
+        EXPECT_NE(out->find("Dale O\xE2\x80\x99Neil"), std::string::npos) << *out;
+        EXPECT_NE(out->find("Caf\xC3\xA9"), std::string::npos) << *out;
+    }
+}
+
+// The park a game is played in: the generated stadium of the game's level and field, as the game
+// on screen sets it up, and the flat field only when asked for.
+class SimParkTest : public MatchDataFixture {};
+
+TEST_F(SimParkTest, AGameIsPlayedInTheStadiumOfItsLevelAndFieldUnlessTheFlatFieldIsAskedFor) {
+    struct Case {
+        int32_t mode, level, field;
+        bool flat;
+        int32_t parkLevel;  // -1: the flat field
+    } cases[] = {
+        {PlayManager::PLAY_COMPUTER_COMPUTER, 2, 1, false, 2},
+        {PlayManager::PLAY_DERBY_TARGET, 1, 0, false, 3},  // the derby is the National park's
+        {PlayManager::PLAY_DERBY_TARGET, 1, 0, true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode * 100 + c.level * 10 + c.field + (c.flat ? 1000 : 0));
+        SimOptions options;
+        options.mode = c.mode;
+        options.level = c.level;
+        options.field = c.field;
+        options.flatField = c.flat;
+        int32_t parkLevel = -2, parkField = -2;
+        bool flat = false;
+        world->SetFrameHook([&](PlayManager& manager, float, float) {
+            if (auto* park = dynamic_cast<StadiumPlayField*>(manager.GetStadium()))
+                parkLevel = park->GetPark()->GetLevel(), parkField = park->GetPark()->GetField();
+            flat = dynamic_cast<FlatStadium*>(manager.GetStadium()) != nullptr;
+        });
+        SimGame game;
+        ASSERT_TRUE(world->Play(options, 3, game)) << game.failure;
+        world->SetFrameHook(nullptr);
+        EXPECT_EQ(CheckSimGame(game, options), "");
+        EXPECT_EQ(flat, c.parkLevel < 0);
+        if (c.parkLevel >= 0) {
+            EXPECT_EQ(parkLevel, c.parkLevel);
+            if (c.mode == PlayManager::PLAY_COMPUTER_COMPUTER) {
+                EXPECT_EQ(parkField, c.field);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -116,6 +116,8 @@ private:
                 p["transparent"] = Value(Value::Object{{"on", Int(tr->on)}, {"mode", Int(tr->mode)}});
             } else if (auto* w = NiDynamicCast<NiWireframeProperty>(prop.Get())) {
                 p["wireframe"] = Bool(w->wireframe);
+            } else if (auto* d = NiDynamicCast<NiDoubleSidedProperty>(prop.Get())) {
+                p["doubleSided"] = Bool(d->doubleSided);
             }
         }
         return Value(std::move(p));
@@ -146,6 +148,8 @@ private:
             if (a->blending) mat.alphaMode = "BLEND";
             else if (a->alphaTest) { mat.alphaMode = "MASK"; mat.alphaCutoff = a->testReference / 255.0; }
         }
+        if (auto* d = static_cast<NiDoubleSidedProperty*>(shape->GetProperty(NiProperty::DOUBLE_SIDED)))
+            mat.doubleSided = d->doubleSided;
         mModel.materials.push_back(mat);
         return int(mModel.materials.size() - 1);
     }

@@ -129,7 +129,10 @@ std::vector<uint8_t> TargetTexture() {
 
 namespace {
 
-std::vector<uint8_t> Glow(uint8_t red, uint8_t green, uint8_t blue, float spread, float sparkle) {
+// A 32 x 32 glow of one colour whose cover at each pixel is cover(r, ray): r the distance from the
+// centre in half-sizes, ray 0-1 across six rays turned by 'sparkle'.
+template <class Cover>
+std::vector<uint8_t> Glow(uint8_t red, uint8_t green, uint8_t blue, float sparkle, Cover cover) {
     const int size = 32;
     std::vector<uint8_t> rgba(size * size * 4);
     for (int y = 0; y < size; ++y)
@@ -138,23 +141,32 @@ std::vector<uint8_t> Glow(uint8_t red, uint8_t green, uint8_t blue, float spread
             float dx = (x + 0.5f) / size * 2 - 1, dy = (y + 0.5f) / size * 2 - 1;
             float r = std::sqrt(dx * dx + dy * dy);
             float ray = 0.5f + 0.5f * std::cos(std::atan2(dy, dx) * 6.0f + sparkle);
-            float a = std::clamp(1.0f - r / spread, 0.0f, 1.0f) * (0.75f + 0.25f * ray);
             p[0] = red;
             p[1] = green;
             p[2] = blue;
-            p[3] = uint8_t(a * 255.0f);
+            p[3] = uint8_t(std::clamp(cover(r, ray), 0.0f, 1.0f) * 255.0f);
         }
     return ImageWriter::EncodeTga(size, size, rgba.data());
 }
 
 }  // namespace
 
+// Ten frames of a white disc, opaque out to 72-80 % of the half-size, that fades to nothing at the
+// ends of its turning rays. The normal trail's quads are 5 to 10 cm wide, a few pixels on screen,
+// and drawn from the image's smallest levels, which average the whole image: it must cover most
+// of it (about 55-60 %) to be seen against the sky.
 std::vector<uint8_t> TrailImage(int frame) {
-    // Ten frames of a soft white star that turns and breathes.
-    return Glow(255, 255, 255, 0.7f + 0.03f * float(frame % 10), 0.6f * float(frame % 10));
+    const float core = 0.72f + 0.02f * float(frame % 5);
+    return Glow(255, 255, 255, 0.6f * float(frame % 10), [core](float r, float ray) {
+        const float edge = core + (1.0f - core) * (0.6f + 0.4f * ray);
+        return (edge - r) / (edge - core);
+    });
 }
 
-std::vector<uint8_t> RocketImage() { return Glow(255, 200, 120, 1.0f, 0.0f); }
+// The home-run look's soft orange star, drawn at up to 0.7 m.
+std::vector<uint8_t> RocketImage() {
+    return Glow(255, 200, 120, 0.0f, [](float r, float ray) { return (1.0f - r) * (0.75f + 0.25f * ray); });
+}
 
 std::vector<std::pair<std::string, std::vector<uint8_t>>> Files() {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files;

@@ -101,6 +101,21 @@ bool PackDataSet(const fs::path& folder, std::string* error) {
     return true;
 }
 
+std::vector<std::string> GeneratedFiles(const fs::path& folder) {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const char* archive : {kMainArchive, kUpdateArchive, kInterfaceArchive})
+        if (fs::is_regular_file(folder / archive, ec)) files.push_back(archive);
+    for (const char* tree : kGeneratedTrees) {
+        if (!fs::is_directory(folder / tree, ec)) continue;
+        for (auto it = fs::recursive_directory_iterator(folder / tree, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec))
+            if (it->is_regular_file(ec)) files.push_back(fs::relative(it->path(), folder, ec).generic_string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 bool GenerateDataSet(const fs::path& folder, const std::vector<DataPiece*>& pieces, std::string* error) {
     return WritePieces(folder, pieces, error) && PackDataSet(folder, error);
 }

@@ -21,6 +21,9 @@ std::string ArchiveFor(const std::string& relativePath);
 bool WritePieces(const std::filesystem::path& folder, std::vector<DataPiece*> pieces, std::string* error);
 // Packs every file that belongs in an archive into it, and removes the packed loose copies.
 bool PackDataSet(const std::filesystem::path& folder, std::string* error);
+// The files a generated data set consists of (its archives and the loose files of its trees), as
+// paths relative to 'folder', in name order.
+std::vector<std::string> GeneratedFiles(const std::filesystem::path& folder);
 // The whole data set into 'folder': what an earlier run generated there is replaced; other files
 // of the folder (teams, saved games, high scores) are left alone.
 bool GenerateDataSet(const std::filesystem::path& folder, const std::vector<DataPiece*>& pieces, std::string* error);

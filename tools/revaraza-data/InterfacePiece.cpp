@@ -128,35 +128,37 @@ std::vector<uint8_t> PageWithTitle(const char* title, int panelTop = 110, int pa
 
 // A level's bracket between games: plates in the level's colour where the window writes the team
 // names, winners and scores (its texts are keyed to that colour, so they stand on the plates), the
-// lines that join each game to the round after it, and the plate of the Continue button.
+// lines that join each game to the round after it, and the plate of the Continue button. The second
+// round's plates stop short of the final's column, so the lower ones leave the button's place free.
 std::vector<uint8_t> StandingsPage(const char* level, Colour plate) {
     Canvas c(640, 480, Colour{22, 26, 34});
     c.Gradient(0, 96, Colour{48, 56, 72}, Colour{22, 26, 34});
     c.Text(320, 24, (std::string(level) + " Standings").c_str(), 34, kWhite);
     const Colour line{200, 200, 200};
-    auto plate_at = [&](int x, int y) {
-        c.Fill(x - 3, y - 1, x + 150, y + 21, plate);
-        c.Frame(x - 4, y - 2, x + 151, y + 22, Colour{12, 12, 16}, 1);
+    constexpr int kWide = 150, kSecondRound = 124;
+    auto plate_at = [&](int x, int y, int width) {
+        c.Fill(x - 3, y - 1, x + width, y + 21, plate);
+        c.Frame(x - 4, y - 2, x + width + 1, y + 22, Colour{12, 12, 16}, 1);
     };
-    // Joins two places of a round to the place of their winner in the next.
-    auto join = [&](int x, int y1, int y2, int nextX, int nextY) {
-        const int mid = x + 153 + (nextX - x - 153) / 2;
-        c.Fill(x + 150, y1 + 9, mid + 1, y1 + 11, line);
-        c.Fill(x + 150, y2 + 9, mid + 1, y2 + 11, line);
+    // Joins two places of a round (plates 'width' wide) to the place of their winner in the next.
+    auto join = [&](int x, int width, int y1, int y2, int nextX, int nextY) {
+        const int mid = x + width + 3 + (nextX - x - width - 3) / 2;
+        c.Fill(x + width, y1 + 9, mid + 1, y1 + 11, line);
+        c.Fill(x + width, y2 + 9, mid + 1, y2 + 11, line);
         c.Fill(mid - 1, y1 + 9, mid + 1, y2 + 11, line);
         c.Fill(mid, nextY + 9, nextX - 3, nextY + 11, line);
     };
     const int teams[8] = {112, 152, 201, 241, 289, 330, 379, 419};
     const int winners[4] = {132, 222, 310, 399}, scores[4] = {159, 249, 337, 426};
-    for (int g = 0; g < 4; ++g) join(37, teams[2 * g], teams[2 * g + 1], 196, winners[g]);
-    join(196, winners[0], winners[1], 338, 178);
-    join(196, winners[2], winners[3], 338, 357);
-    join(338, 178, 357, 474, 260);
-    for (int y : teams) plate_at(37, y);
-    for (int g = 0; g < 4; ++g) plate_at(196, winners[g]), plate_at(196, scores[g]);
-    for (int y : {178, 205, 357, 384}) plate_at(338, y);
-    plate_at(474, 260);
-    plate_at(474, 292);
+    for (int g = 0; g < 4; ++g) join(37, kWide, teams[2 * g], teams[2 * g + 1], 196, winners[g]);
+    join(196, kWide, winners[0], winners[1], 338, 178);
+    join(196, kWide, winners[2], winners[3], 338, 357);
+    join(338, kSecondRound, 178, 357, 474, 260);
+    for (int y : teams) plate_at(37, y, kWide);
+    for (int g = 0; g < 4; ++g) plate_at(196, winners[g], kWide), plate_at(196, scores[g], kWide);
+    for (int y : {178, 205, 357, 384}) plate_at(338, y, kSecondRound);
+    plate_at(474, 260, kWide);
+    plate_at(474, 292, kWide);
     c.Text(549, 236, "Champion", 16, kGold);
     c.Fill(482, 378, 588, 402, plate);
     c.Frame(481, 377, 589, 403, Colour{12, 12, 16}, 1);
@@ -234,17 +236,18 @@ std::vector<uint8_t> LoadingRed() {
     return c.Bmp();
 }
 
-// Drawn whole over the editor's panel, so it stands on the panel's own colour.
+// Drawn whole over the editor's panel at (183, 95), so it stands on the panel's own colour; 56 rows
+// high, it ends above the frame of the figure's view (top at y 152), which its right end overlaps.
 std::vector<uint8_t> Bat(int k) {
-    Canvas c(240, 60, kPanel);
+    Canvas c(240, 56, kPanel);
     // The colours of the bats' names and of their textures: Ash Classic, Black Maple, Silver Alloy,
     // Blue Thunder, Gold Titan.
     const Colour woods[5] = {{196, 150, 90}, {46, 38, 34}, {200, 200, 210}, {40, 80, 200}, {222, 180, 44}};
     for (int x = 10; x < 230; ++x) {
         int half = 4 + (x - 10) * 9 / 220;  // thin handle to a thick barrel
-        c.Fill(x, 30 - half, x + 1, 30 + half, woods[k]);
+        c.Fill(x, 28 - half, x + 1, 28 + half, woods[k]);
     }
-    c.Fill(6, 22, 12, 38, woods[k]);  // the knob
+    c.Fill(6, 20, 12, 36, woods[k]);  // the knob
     return c.Bmp();
 }
 

@@ -177,6 +177,26 @@ float Smooth(float x) {
     return x * x * (3 - 2 * x);
 }
 
+// A key of an arm swing: at clip fraction u the arm stands at 'angle' (radians about the bone's x
+// axis) and turns at 'rate' radians per clip.
+struct ArmKey {
+    float u, angle, rate;
+};
+
+// The arm angle at clip fraction u on the curve through the keys (cubic between each two, with
+// the keys' rates); before the first key and after the last the angle stays at theirs.
+float ArmAngle(const ArmKey* keys, size_t count, float u) {
+    if (u <= keys[0].u) return keys[0].angle;
+    for (size_t i = 1; i < count; ++i) {
+        const ArmKey &a = keys[i - 1], &b = keys[i];
+        if (u > b.u) continue;
+        const float d = b.u - a.u, x = (u - a.u) / d, x2 = x * x, x3 = x2 * x;
+        return (2 * x3 - 3 * x2 + 1) * a.angle + (x3 - 2 * x2 + x) * d * a.rate + (3 * x2 - 2 * x3) * b.angle +
+               (x3 - x2) * d * b.rate;
+    }
+    return keys[count - 1].angle;
+}
+
 // The pose of every moving bone at clip fraction u (0..1) of a clip of the motion.
 void Pose(const Motion& m, float u, std::map<std::string, Mat3>& rot, float& drop) {
     const float cycle = std::sin(2 * kPi * u);  // periodic: looping clips end as they begin
@@ -209,14 +229,17 @@ void Pose(const Motion& m, float u, std::map<std::string, Mat3>& rot, float& dro
     }
     case UNDERHAND: {
         // The pitch is thrown underhand: the arm swings back, then down past the hip while the
-        // glove-side leg strides toward the plate and the knees give. The bottom of the swing comes
-        // just before the release, so the ball leaves the hand low and in front of the body, moving
-        // forward and starting to rise; the arm follows through up in front.
-        const float start = m.release - 0.25f, end = m.release + 0.2f;
-        float arm;
-        if (u < start) arm = 1.6f * Smooth(u / start);
-        else if (u < end) arm = 1.6f * std::cos(kPi * (u - start) / (end - start));
-        else arm = -1.6f * (1.0f - Smooth((u - end) / (1.0f - end)));
+        // glove-side leg strides toward the plate and the knees give. The bottom of the swing, below
+        // the hip, comes well before the release; the ball leaves the hand on the follow-through, in
+        // front of the body at about 1.1 m with the arm rising slowly, so the height it leaves from
+        // hardly depends on the frame the release falls in. The arm goes on up in front, then down.
+        const float r = m.release;
+        const ArmKey keys[] = {{r - 0.3f, 1.6f, 0.0f}, {r - 0.12f, 0.0f, -14.0f}, {r, -1.2f, -2.5f},
+                               {r + 0.15f, -1.6f, 0.0f}};
+        const size_t n = sizeof keys / sizeof keys[0];
+        float arm = ArmAngle(keys, n, u);
+        if (u < keys[0].u) arm *= Smooth(u / keys[0].u);
+        else if (u > keys[n - 1].u) arm *= 1.0f - Smooth((u - keys[n - 1].u) / (1.0f - keys[n - 1].u));
         const float stride = Smooth((u - 0.15f) / (m.release - 0.2f)) * (1.0f - Smooth((u - 0.7f) / 0.3f));
         rot["Bip01 R UpperArm"] = Mat3::RotationX(arm);
         rot["Bip01 R Forearm"] = Mat3::RotationX(-0.2f * stride);

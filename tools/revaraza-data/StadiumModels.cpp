@@ -117,6 +117,12 @@ private:
     RefPtr<NiTriShapeData> mData;
 };
 
+// Fences are seen from the stands behind them as well as from the field.
+RefPtr<NiTriShape> SeenFromBothSides(RefPtr<NiTriShape> shape) {
+    shape->AttachProperty(new NiDoubleSidedProperty);
+    return shape;
+}
+
 RefPtr<NiNode> Node(const char* name) {
     RefPtr<NiNode> node = new NiNode;
     node->SetName(name);
@@ -193,9 +199,11 @@ std::vector<std::pair<Vec3, float>> BoundaryPoints(int perSide, int arcSegments,
     return points;
 }
 
-// Upright wall panels through the points, facing the playing area.
+// Upright wall panels through the points, facing the playing area. The collision wall keeps the
+// corner order it was made with ('drawn' false): the collision test takes a triangle from either
+// side, and the same corners in the same order keep seeded games as they were.
 void WallAlong(Mesh& mesh, const std::vector<std::pair<Vec3, float>>& points, size_t from, size_t to, float bottom,
-               float top, const NiColorA& colour, float metresPerRepeat) {
+               float top, const NiColorA& colour, float metresPerRepeat, bool drawn = true) {
     float u = 0.0f;
     for (size_t i = from; i + 1 <= to && i + 1 < points.size(); ++i) {
         Vec3 a = points[i].first, b = points[i + 1].first;
@@ -205,7 +213,9 @@ void WallAlong(Mesh& mesh, const std::vector<std::pair<Vec3, float>>& points, si
         uint16_t v1 = mesh.Vertex(Vec3(b.x, bottom, b.z), inward, u + length / metresPerRepeat, 1.0f, colour);
         uint16_t v2 = mesh.Vertex(Vec3(b.x, top, b.z), inward, u + length / metresPerRepeat, 0.0f, colour);
         uint16_t v3 = mesh.Vertex(Vec3(a.x, top, a.z), inward, u, 0.0f, colour);
-        mesh.Quad(v0, v1, v2, v3);
+        // Counter-clockwise seen from the field.
+        if (drawn) mesh.Quad(v0, v3, v2, v1);
+        else mesh.Quad(v0, v1, v2, v3);
         u += length / metresPerRepeat;
     }
 }
@@ -268,7 +278,8 @@ std::vector<uint8_t> FieldModel(int level) {
             auto v = [&](const Vec3& p) {
                 return dirt.Vertex(Vec3(p.x, 0.02f, p.z), up, p.x / 4.0f, p.z / 4.0f, earth);
             };
-            dirt.Quad(v(a), v(b), v(c), v(d));
+            // Counter-clockwise seen from above.
+            dirt.Quad(v(a), v(d), v(c), v(b));
         }
     }
     root->AttachChild(dirt.Shape("dirt", "agregate02.bmp"));
@@ -350,17 +361,17 @@ std::vector<uint8_t> FenceModel(int level) {
 
     Mesh outfield;
     WallAlong(outfield, points, arcFirst, arcLast, 0.0f, look.fenceHeight, Colour(1, 1, 1), look.highFence ? 4.0f : 3.0f);
-    root->AttachChild(outfield.Shape("outfield wall", look.highFence ? "High Fence01.tga" : "Low Fence 02.tga"));
+    root->AttachChild(SeenFromBothSides(outfield.Shape("outfield wall", look.highFence ? "High Fence01.tga" : "Low Fence 02.tga")));
 
     // Chain link along the foul sides, and a tall backstop behind home.
     Mesh sides;
     WallAlong(sides, points, size_t(kBackstop / 2), arcFirst, 0.0f, 1.4f, Colour(1, 1, 1), 3.0f);
     WallAlong(sides, points, arcLast, arcLast + size_t(kPerSide), 0.0f, 1.4f, Colour(1, 1, 1), 3.0f);
-    root->AttachChild(sides.Shape("side fences", "Low Fence 02.tga"));
+    root->AttachChild(SeenFromBothSides(sides.Shape("side fences", "Low Fence 02.tga")));
     Mesh backstop;
     WallAlong(backstop, points, 0, size_t(kBackstop / 2), 0.0f, 5.0f, Colour(1, 1, 1), 3.0f);
     WallAlong(backstop, points, arcLast + size_t(kPerSide), points.size() - 1, 0.0f, 5.0f, Colour(1, 1, 1), 3.0f);
-    root->AttachChild(backstop.Shape("backstop", "Low Fence 02.tga"));
+    root->AttachChild(SeenFromBothSides(backstop.Shape("backstop", "Low Fence 02.tga")));
 
     // Yellow foul poles where the lines meet the wall.
     Mesh poles;
@@ -393,7 +404,8 @@ std::vector<uint8_t> FencePhysicsModel(int level) {
     RefPtr<NiNode> root = Node("FencePhysics");
     Mesh wall;
     std::vector<std::pair<Vec3, float>> points = BoundaryPoints(kPerSide, kArc, kBackstop);
-    WallAlong(wall, points, 0, points.size() - 1, -1.0f, std::max(look.fenceHeight, 1.4f), Colour(1, 1, 1), 1.0f);
+    WallAlong(wall, points, 0, points.size() - 1, -1.0f, std::max(look.fenceHeight, 1.4f), Colour(1, 1, 1), 1.0f,
+              false);
     root->AttachChild(wall.Shape("fence", nullptr, false));
     return Write(root);
 }
@@ -572,8 +584,9 @@ std::vector<uint8_t> EnvironmentModel() {
                                     Colour(0.5f, 0.58f, 0.62f)));
     }
     for (int s = 0; s < segments; ++s) {
-        hills.Quad(foot[size_t(s)], foot[size_t(s) + 1], crest[size_t(s) + 1], crest[size_t(s)]);
-        hills.Quad(crest[size_t(s)], crest[size_t(s) + 1], back[size_t(s) + 1], back[size_t(s)]);
+        // Counter-clockwise seen from the park inside them.
+        hills.Quad(foot[size_t(s)], crest[size_t(s)], crest[size_t(s) + 1], foot[size_t(s) + 1]);
+        hills.Quad(crest[size_t(s)], back[size_t(s)], back[size_t(s) + 1], crest[size_t(s) + 1]);
     }
     root->AttachChild(hills.Shape("hills", nullptr));
     return Write(root);

@@ -30,17 +30,19 @@ int main(int argc, char** argv) {
                      ec.message().c_str());
         return 1;
     }
-    std::string identity = install ? GeneratorIdentity() : "";
-    if (install && DataSetCurrent(folder, identity)) {
+    std::string identity = install ? GeneratorIdentity() : "", why;
+    if (install && DataSetCurrent(folder, identity, &why)) {
         std::printf("revaraza-data: the data set in %s is current\n", folder.c_str());
     } else {
+        if (install) std::printf("revaraza-data: making the data set again: %s\n", why.c_str());
         std::string error;
         if (!GenerateDataSet(folder, DataPiece::Registry(), &error)) {
             std::fprintf(stderr, "revaraza-data: %s\n", error.c_str());
             return 1;
         }
-        if (install && !identity.empty() && !WriteDataStamp(folder, identity))
-            std::fprintf(stderr, "revaraza-data: cannot write %s in %s\n", kDataStampName, folder.c_str());
+        if (install && !identity.empty() && !WriteDataStamp(folder, identity, &error))
+            std::fprintf(stderr, "revaraza-data: cannot write %s in %s: %s\n", kDataStampName, folder.c_str(),
+                         error.c_str());
         std::printf("revaraza-data: data set in %s\n", folder.c_str());
     }
     if (install && !InstallValuesCurrent(folder)) {

@@ -15,8 +15,11 @@
 #include "game/field/AnimationLibrary.h"
 #include "game/field/GameServices.h"
 #include "game/field/TeamSquad.h"
+#include "game/match/play/Scorebook.h"
+#include "game/match/play/StadiumPlayField.h"
 #include "game/match/presentation/Announcer.h"
 #include "game/match/session/GameSession.h"
+#include "platform/PlatformCodePage.h"
 
 namespace fs = std::filesystem;
 
@@ -60,6 +63,14 @@ public:
         ++ends[how];
         ++plays;
         lastEnd = now;
+        if (outsThisPlay == 2) ++doublePlays;
+        if (outsThisPlay >= 3) ++triplePlays;
+        outsThisPlay = 0;
+    }
+    void OnOut(PlayOut how) override {
+        ++outs[how];
+        // A strike-out is called after its pitch's play has ended.
+        if (how != PLAY_OUT_STRIKE) ++outsThisPlay;
     }
     void OnStrikeOut(PlayerCharacter* batter) override {
         if (batter) ++strikeOuts[batter->GetRecord()];
@@ -69,10 +80,19 @@ public:
     PlayManager& mManager;
     std::vector<int32_t> halves;
     int32_t ends[PLAY_END_COUNT] = {};
+    int32_t outs[PLAY_OUT_COUNT] = {};
+    int32_t outsThisPlay = 0, doublePlays = 0, triplePlays = 0;
     int32_t plays = 0, pitches = 0;
     std::map<const PlayerRecord*, int32_t> strikeOuts;
     double now = 0.0, lastEnd = 0.0;
 };
+
+void TakeTally(const Tally& tally, SimGame& game) {
+    for (int i = 0; i < PLAY_END_COUNT; ++i) game.ends[i] = tally.ends[i];
+    for (int i = 0; i < PLAY_OUT_COUNT; ++i) game.outs[i] = tally.outs[i];
+    game.doublePlays = tally.doublePlays;
+    game.triplePlays = tally.triplePlays;
+}
 
 void FillSide(SimSide& side, TeamRecord* team, const Tally& tally) {
     side.team = team ? Trimmed(team->GetName()) : std::string();
@@ -84,12 +104,13 @@ void FillSide(SimSide& side, TeamRecord* team, const Tally& tally) {
         if (!p) continue;
         SimPlayer row;
         row.name = p->GetName();
-        row.ab = p->mGameCounters[COUNTER_AT_BATS];
-        row.h = p->mGameCounters[COUNTER_HITS];
-        row.r = p->mGameCounters[COUNTER_RUNS];
-        row.rbi = p->mGameCounters[COUNTER_RBI];
-        row.hr = p->mGameCounters[COUNTER_HOME_RUNS];
-        row.bb = p->mGameCounters[COUNTER_SPARE];
+        const Scorebook::Line line = Scorebook::LineOf(*p);
+        row.ab = line.atBats;
+        row.h = line.hits;
+        row.r = line.runs;
+        row.rbi = line.runsBattedIn;
+        row.hr = line.homeRuns;
+        row.bb = line.walks;
         auto so = tally.strikeOuts.find(p);
         row.so = so == tally.strikeOuts.end() ? 0 : so->second;
         side.hits += row.h;
@@ -97,9 +118,20 @@ void FillSide(SimSide& side, TeamRecord* team, const Tally& tally) {
     }
 }
 
-std::string JsonString(const std::string& s) {
+// The stadium a game is set up in: the generated park of its level and field, as on screen, or
+// the flat field when asked for. The play manager's default (the flat field) comes back after.
+class StadiumChoice {
+public:
+    explicit StadiumChoice(bool flat) { PlayManager::SetStadiumMaker(flat ? nullptr : &StadiumPlayField::Make); }
+    ~StadiumChoice() { PlayManager::SetStadiumMaker(nullptr); }
+    StadiumChoice(const StadiumChoice&) = delete;
+    StadiumChoice& operator=(const StadiumChoice&) = delete;
+};
+
+// The game's text (code page 1252) as a JSON string, in UTF-8.
+std::string JsonString(const std::string& text) {
     std::string out = "\"";
-    for (unsigned char c : s) {
+    for (unsigned char c : Cp1252ToUtf8(text)) {
         if (c == '"' || c == '\\') out += '\\', out += char(c);
         else if (c < 0x20) {
             char e[8];
@@ -142,12 +174,21 @@ const char* SimModeName(int32_t mode) {
     return "?";
 }
 
+const char* const kSimUsage =
+    "usage: revaraza-sim [--seed N] [--games K] [--mode single|derby|derby-target|off-screen|tournament] "
+    "[--level 0-3] [--field 0-2|flat] [--league 0-2] [--teams A,B] [--outs 10|15|20] [--json] "
+    "[--high-scores FILE] [--team-file FILE] [--help]\n";
+
 int32_t ParseSimOptions(int argc, const char* const* argv, SimOptions& out, std::string& error) {
     out = SimOptions{};
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--json") {
             out.json = true;
+            continue;
+        }
+        if (option == "--help") {
+            out.help = true;
             continue;
         }
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -174,8 +215,14 @@ int32_t ParseSimOptions(int argc, const char* const* argv, SimOptions& out, std:
             if (!ParseNumber(value, 0, 3, v)) return error = "--level must be 0 to 3", 2;
             out.level = int32_t(v);
         } else if (option == "--field") {
-            if (!ParseNumber(value, 0, 2, v)) return error = "--field must be 0 to 2", 2;
-            out.field = int32_t(v);
+            if (std::strcmp(value, "flat") == 0) {
+                out.flatField = true;
+                out.field = 0;
+            } else {
+                if (!ParseNumber(value, 0, 2, v)) return error = "--field must be 0 to 2 or flat", 2;
+                out.field = int32_t(v);
+                out.flatField = false;
+            }
         } else if (option == "--league") {
             if (!ParseNumber(value, 0, 2, v)) return error = "--league must be 0 to 2", 2;
             out.league = int32_t(v);
@@ -317,6 +364,7 @@ bool Simulator::Play(const SimOptions& options, uint32_t seed, SimGame& out) {
     announcer.SetCueObserver([&out](const char* name, float) { ++out.clips[name]; });
     manager.SetAnnouncer(&announcer);
     int32_t result = 0;
+    const StadiumChoice stadium(options.flatField);
     if (options.mode == PlayManager::PLAY_DERBY_BOTH || options.mode == PlayManager::PLAY_DERBY_TARGET) {
         const int32_t outsChoice = options.outs == 10 ? 0 : options.outs == 15 ? 1 : 2;
         result = manager.SetupDerby(options.mode, home, visitors, int32_t(gRandom.Next() % 10),
@@ -386,7 +434,7 @@ bool Simulator::Play(const SimOptions& options, uint32_t seed, SimGame& out) {
     out.winner = out.home.runs > out.visitors.runs ? "home" : out.visitors.runs > out.home.runs ? "visitors" : "tie";
     out.pitches = tally.pitches;
     out.plays = tally.plays;
-    for (int i = 0; i < PLAY_END_COUNT; ++i) out.ends[i] = tally.ends[i];
+    TakeTally(tally, out);
     out.simSeconds = t;
     bool recorded = true;
     if (manager.IsDerby()) {
@@ -464,6 +512,7 @@ bool Simulator::PlayTournament(const SimOptions& options, uint32_t seed, SimTour
     }
     out.field = int32_t(gRandom.Next() % 3);
 
+    const StadiumChoice stadium(options.flatField);
     RefPtr<GameSession> session = new GameSession;
     session->SetTeamDatabase(database);
     session->SetComputerOnly(true);
@@ -474,7 +523,7 @@ bool Simulator::PlayTournament(const SimOptions& options, uint32_t seed, SimTour
     SimOptions single = options;
     single.mode = PlayManager::PLAY_COMPUTER_COMPUTER;
     // One clock for the whole tournament: the match clock never moves back.
-    double t = double(MatchClock);
+    double t = double(session->GetMatchClock());
     bool levelDone = false;
     while (out.failure.empty() && !levelDone) {
         session->NextTournamentPosition();
@@ -494,6 +543,7 @@ bool Simulator::PlayTournament(const SimOptions& options, uint32_t seed, SimTour
         SimGame game;
         game.seed = seed;
         game.mode = PlayManager::PLAY_COMPUTER_COMPUTER;
+        const auto gameWallStart = std::chrono::steady_clock::now();
         const double start = t;
         tally.now = tally.lastEnd = t;
         session->Update(float(t), 0.00001f);
@@ -526,13 +576,14 @@ bool Simulator::PlayTournament(const SimOptions& options, uint32_t seed, SimTour
         game.winner = game.home.runs > game.visitors.runs ? "home" : game.visitors.runs > game.home.runs ? "visitors" : "tie";
         game.pitches = tally.pitches;
         game.plays = tally.plays;
-        for (int i = 0; i < PLAY_END_COUNT; ++i) game.ends[i] = tally.ends[i];
+        TakeTally(tally, game);
         game.simSeconds = t - start;
         if (game.failure.empty()) game.failure = CheckSimGame(game, single);
         session->CommitGameStats();
         if (!session->FinishGame()) game.failure = "the team file could not be written";
         session->SetListener(nullptr);
         session->ReleasePlayManagers();
+        game.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - gameWallStart).count();
         out.failure = game.failure;
         out.games.push_back(game);
 
@@ -628,7 +679,7 @@ std::string FormatTournamentText(const SimTournament& tournament) {
     out += line;
     std::snprintf(line, sizeof line, "champion %s; %zu games on screen; %.2f s wall\n\n", tournament.champion.c_str(),
                   tournament.games.size(), tournament.wallSeconds);
-    return out + line;
+    return Cp1252ToUtf8(out + line);
 }
 
 // ---------------------------------------------------------------- the shape of a game
@@ -710,10 +761,15 @@ std::string FormatSimJson(const SimGame& g) {
         ends += std::to_string(g.ends[i]);
     }
     ends += "}";
+    static const char* const outNames[PLAY_OUT_COUNT] = {"bases", "fly", "foul_fly", "strike"};
+    ends += ",\"outs\":{";
+    for (int i = 0; i < PLAY_OUT_COUNT; ++i)
+        ends += std::string(i ? "," : "") + "\"" + outNames[i] + "\":" + std::to_string(g.outs[i]);
+    ends += "},\"double_plays\":" + std::to_string(g.doublePlays) + ",\"triple_plays\":" + std::to_string(g.triplePlays);
     ends += ",\"clips\":" + std::to_string(SimClipsCued(g)) + ",\"top_clips\":{";
     bool firstClip = true;
     for (const auto& [name, count] : SimTopClips(g, 10))
-        ends += std::string(firstClip ? "" : ",") + "\"" + name + "\":" + std::to_string(count), firstClip = false;
+        ends += std::string(firstClip ? "" : ",") + JsonString(name) + ":" + std::to_string(count), firstClip = false;
     ends += "}";
     return "{\"seed\":" + std::to_string(g.seed) + ",\"mode\":\"" + SimModeName(g.mode) +
            "\",\"innings\":" + std::to_string(g.innings) + ",\"visitors\":" + JsonSide(g.visitors) +
@@ -748,9 +804,15 @@ std::string FormatSimText(const SimGame& g) {
                   "\nwinner %s, %d innings, %d pitches, %d plays, %.1f s played, %.3f s wall\n", g.winner.c_str(),
                   g.innings, g.pitches, g.plays, g.simSeconds, g.wallSeconds);
     out += line;
+    std::snprintf(line, sizeof line,
+                  "outs: %d on the bases, %d fly, %d foul fly, %d struck out; %d double and %d triple plays; %d "
+                  "plays stalled\n",
+                  g.outs[PLAY_OUT_BASES], g.outs[PLAY_OUT_FLY], g.outs[PLAY_OUT_FOUL_FLY], g.outs[PLAY_OUT_STRIKE],
+                  g.doublePlays, g.triplePlays, g.ends[PLAY_END_STALLED]);
+    out += line;
     std::snprintf(line, sizeof line, "commentary: %d clips cued; most cued:", SimClipsCued(g));
     out += line;
     for (const auto& [name, count] : SimTopClips(g, 10)) std::snprintf(line, sizeof line, " %s %d", name.c_str(), count), out += line;
     out += "\n\n";
-    return out;
+    return Cp1252ToUtf8(out);
 }

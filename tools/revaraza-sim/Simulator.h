@@ -24,11 +24,16 @@ struct SimOptions {
     int32_t games = 1;
     int32_t mode = PlayManager::PLAY_COMPUTER_COMPUTER;
     int32_t level = 0;
+    // The generated stadium of the level and field, as the game on screen plays in; the bare
+    // flat field of grass instead when asked for by name (--field flat).
     int32_t field = 0;
+    bool flatField = false;
     int32_t league = 1;
     std::string visitors, home;  // team names; empty: the league's first two teams
     int32_t outs = 10;
     bool json = false;
+    // --help: the usage is printed and nothing is played.
+    bool help = false;
     // A derby's results are entered into this high-score file when given.
     std::string highScores;
     // A tournament's statistics go to this team file (made with the default leagues when missing);
@@ -36,6 +41,8 @@ struct SimOptions {
     std::string teamFile;
 };
 
+// The options in one line, as --help and a bad option show them.
+extern const char* const kSimUsage;
 // 0 and the options, or 2 with the reason for an unknown option or a value out of range.
 int32_t ParseSimOptions(int argc, const char* const* argv, SimOptions& out, std::string& error);
 const char* SimModeName(int32_t mode);
@@ -63,6 +70,9 @@ struct SimGame {
     double simSeconds = 0.0, wallSeconds = 0.0;
     std::vector<int32_t> halves;  // outs of each half inning, in order
     int32_t ends[PLAY_END_COUNT] = {};
+    // The outs by how they were made, and the plays with two and with three outs on one batted ball.
+    int32_t outs[PLAY_OUT_COUNT] = {};
+    int32_t doublePlays = 0, triplePlays = 0;
     bool walkOff = false;
     // The narration clips the commentary cued, by file name.
     std::map<std::string, int32_t> clips;

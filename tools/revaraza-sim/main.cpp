@@ -1,7 +1,9 @@
 // revaraza-sim: whole games of two computer sides, headless, from a seed.
 //   revaraza-sim [--seed N] [--games K] [--mode single|derby|derby-target|off-screen|tournament] [--level 0-3]
-//                [--field 0-2] [--league 0-2] [--teams A,B] [--outs 10|15|20] [--json]
-//                [--high-scores FILE] [--team-file FILE]
+//                [--field 0-2|flat] [--league 0-2] [--teams A,B] [--outs 10|15|20] [--json]
+//                [--high-scores FILE] [--team-file FILE] [--help]
+// A game is played in the generated stadium of its level and field, as on screen; --field flat
+// plays it on a bare field of grass instead.
 // --mode tournament plays whole tournaments through the game session (every on-screen game computer
 // against computer, the others drawn), committing the on-screen games to the team file given; the
 // player's team is the second of --teams, else the league's first team that is not an opponent-only one.
@@ -19,11 +21,12 @@ int main(int argc, char** argv) {
     std::string error;
     if (ParseSimOptions(argc, argv, options, error) != 0) {
         std::fprintf(stderr, "revaraza-sim: %s\n", error.c_str());
-        std::fprintf(stderr,
-                     "usage: revaraza-sim [--seed N] [--games K] [--mode single|derby|derby-target|off-screen|tournament] "
-                     "[--level 0-3] [--field 0-2] [--league 0-2] [--teams A,B] [--outs 10|15|20] [--json] "
-                     "[--high-scores FILE] [--team-file FILE]\n");
+        std::fputs(kSimUsage, stderr);
         return 2;
+    }
+    if (options.help) {
+        std::fputs(kSimUsage, stdout);
+        return 0;
     }
     Simulator simulator;
     if (!simulator.Open(DataFolder(), error)) {

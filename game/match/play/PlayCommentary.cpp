@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/field/FieldPlayManager.h"
 #include "game/field/MatchState.h"
 #include "game/field/TeamSquad.h"
 #include "game/match/presentation/Announcer.h"
@@ -49,7 +50,7 @@ const PlayCommentary::HitTable PlayCommentary::kHitTables[HIT_TABLE_COUNT] = {
 PlayCommentary::PlayCommentary(int32_t playMode, MatchState* match, nixRandom* random)
     : mPlayMode(playMode), mMatch(match), mRandom(random ? random : &gRandom) {}
 
-bool PlayCommentary::IsDerby() const { return mPlayMode == 4 || mPlayMode == 5; }
+bool PlayCommentary::IsDerby() const { return FieldPlayManager::IsDerby(mPlayMode); }
 
 float PlayCommentary::RandomDelay(float base, float span) {
     float delay = base + span * float(mRandom->NextFloat());
@@ -64,6 +65,19 @@ void PlayCommentary::CueBat(int32_t row, float start) {
 
 void PlayCommentary::CueField(int32_t row, float start) {
     if (mAnnouncer) mAnnouncer->CueField(row, start);
+}
+
+void PlayCommentary::OnResult(const PlayResult& result) {
+    if (result.kind == RESULT_WALK) return CommentWalk(result.time);
+    if (result.kind != RESULT_PITCH_CALLED || !mMatch) return;
+    switch (result.call) {
+    case CALL_BALL: CommentBall(result.time, mMatch->GetBalls()); break;
+    case CALL_STRIKE:
+    case CALL_FOUL: CommentStrike(result.time, mMatch->GetStrikes()); break;
+    case CALL_SWINGING_STRIKE: CommentSwingAndMiss(result.time, mMatch->GetStrikes()); break;
+    case CALL_NONE:
+    case CALL_COURTESY_FOUL: break;
+    }
 }
 
 void PlayCommentary::CommentBall(float t, int32_t balls) {

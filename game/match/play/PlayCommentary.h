@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "framework/nixRandom.h"
+#include "game/match/play/PlayResult.h"
 #include "platform/NiMath.h"
 
 class Announcer;
@@ -38,6 +39,9 @@ public:
     // A delay uniformly distributed in [base, base + span).
     float RandomDelay(float base, float span);
 
+    // An umpire's result: a pitch called (a courtesy foul aside) is commented by the count as it
+    // now stands, a walk by its own cue; the other results are told elsewhere.
+    void OnResult(const PlayResult& result);
     // The count: the ball cue for balls now 1-4, the walk, the strike cue for strikes now 1-3.
     void CommentBall(float t, int32_t balls);
     void CommentWalk(float t);

@@ -1,5 +1,6 @@
 #include "game/match/play/PlayManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -57,13 +58,6 @@ PlayManager::PlayManager() {
     }
 }
 
-PlayManager::PlayManager(int32_t playMode, bool hasStadium) : PlayManager() {
-    mPlayMode = playMode;
-    mHasStadium = hasStadium;
-    mState = new MatchState;
-    mState->mPlayManager = this;
-}
-
 PlayManager::~PlayManager() {
     Shutdown();
     if (nixDebugText* debug = gGameServices.GetDebugText(); mRegistered && debug) debug->RemoveSource(this);
@@ -74,19 +68,27 @@ void PlayManager::SetStadiumMaker(StadiumMaker maker) { sStadiumMaker = maker ? 
 TeamSquad* PlayManager::GetSquad(int32_t side) const { return side == 0 || side == 1 ? mSquads[side].Get() : nullptr; }
 
 int32_t PlayManager::Setup(int32_t mode, RefPtr<TeamRecord> side0, RefPtr<TeamRecord> side1, int32_t field,
-                           int32_t level, ProgressCallback progress, void* context, float amount) {
+                           int32_t level, ProgressCallback progress, void* context, float amount, std::string* error) {
+    auto fail = [error](const std::string& why) {
+        if (error) *error = why;
+        return -1;
+    };
     mPlayMode = mode;
     mTeams[0] = side0;
     mTeams[1] = side1;
     mLevel = level;
     if (mode == PLAY_OFFSCREEN) return 0;
     if (!mState) mState = new (std::nothrow) MatchState;
-    if (!mState) return -1;
+    if (!mState) return fail("there is not enough memory for the match");
     mState->mPlayManager = this;
-    if (!CreateStadium(level, field, progress, context, amount * 0.2f)) return -1;
+    if (!CreateStadium(level, field, progress, context, amount * 0.2f))
+        return fail(mStadium && !mStadium->GetLoadError().empty() ? mStadium->GetLoadError()
+                                                                  : "the ballpark could not be loaded");
     for (int side = 0; side < 2; ++side)
-        if (!CreateSquad(side, false, 0, progress, context, amount * 0.4f)) return -1;
-    if (!CreateBallPhysicsAndMarker(true)) return -1;
+        if (!CreateSquad(side, false, 0, progress, context, amount * 0.4f))
+            return fail(mTeams[side] ? "the team " + std::string(mTeams[side]->GetName()) + " could not be set up"
+                                     : std::string(side == 0 ? "the home side has no team" : "the visitors have no team"));
+    if (!CreateBallPhysicsAndMarker(true)) return fail("the ball, its physics or the field markers could not be made");
     ResetForNewGame(mState->mTime);
     mSquads[GetFieldingSide()]->SetBatting(0, mState);
     mSquads[GetBattingSide()]->SetBatting(1, mState);
@@ -224,6 +226,10 @@ void PlayManager::ResetForNewGame(float t) {
     mState->ResetLineScore();
     mState->ResetHit();
     mFlyOutCalled = mSideChanging = mPlayersSettled = 0;
+    // The game opens in a dead period, timed from its first frame (below, in Update): the clock has
+    // run on through the menus and the games before this one.
+    mDeadSince = -1.0f;
+    mDeadNudged = 0;
 }
 
 void PlayManager::Begin() {
@@ -272,71 +278,19 @@ void PlayManager::Shutdown() {
     }
     mActiveMarkerShown = 0;
     mLastHolder = nullptr;
-    mLastPutOut = mLastScorer = mHitBatter = nullptr;
+    mLastPutOut = mLastScorer = nullptr;
     if (mState) mState->SetBall(nullptr);
     delete mState;
     mState = nullptr;
     mLightSource = nullptr;
 }
 
-// ---------------------------------------------------------------- the field without set-up
-
-int32_t PlayManager::SetupField(nixRigidBodyManager* physics) {
-    TeardownField();
-    mBall = new BallNode;
-    mState->SetBall(mBall);
-    if (int32_t result = mBall->Create(mState); result != 0) {
-        TeardownField();
-        return result;
-    }
-    mLandingMarker = new LandingMarker;
-    if (int32_t result = mLandingMarker->Create(); result != 0) {
-        TeardownField();
-        return result;
-    }
-    mState->SetFieldPoint(MatchState::HOME_BENCH_POINT, 4.0f, 0.0f, -3.25f);
-    mState->SetFieldPoint(MatchState::VISITOR_BENCH_POINT, -4.0f, 0.0f, -3.25f);
-    mState->mPlayingAreaRadius = GROUND_RULE_DISTANCE;
-    mState->mPlayingAreaNearestDepth = NEAREST_DEPTH;
-    mPhysics = physics;
-    if (mPhysics) mBall->AddToPhysics(mPhysics);
-    return 0;
-}
-
-void PlayManager::SetStadiumPoints(const Vec3 points[5], const Vec3& apex) {
-    for (int i = 0; i < 5; ++i) mState->SetFieldPoint(i, points[i].x, points[i].y, points[i].z);
-    mState->mPlayingAreaApex = apex;
-}
-
-void PlayManager::TeardownField() {
-    if (mBall) {
-        if (mPhysics) mBall->RemoveFromPhysics(mPhysics);
-        mBall->Destroy();
-    }
-    if (mState) mState->SetBall(nullptr);
-    mBall = nullptr;
-    mLandingMarker = nullptr;
-    mPhysics = nullptr;
-}
-
-void PlayManager::UpdateFrame(float t, float dt) {
-    for (int side = 0; side < 2; ++side)
-        if (TeamSquad* squad = mState->GetTeam(side)) squad->Update(t, dt, mState);
-    UpdateBall(t, dt);
-    mState->CarryBall();
-}
-
-void PlayManager::UpdateBall(float t, float dt) {
-    if (mPhysics) mPhysics->Update(t, dt);
-    if (mBall) mBall->UpdateTrail(t, dt);
-    UpdateBallTrail();
-    if (mLandingMarker && !mState->IsTimeOut()) mLandingMarker->Spin(t, dt, mState);
-}
-
 // ---------------------------------------------------------------- the frame
 
 void PlayManager::Update(float t, float dt) {
     if (mPlayMode == PLAY_OFFSCREEN || !mState) return;
+    // The game's opening dead period began with the step before its first frame.
+    if (mDeadSince < 0.0f) mDeadSince = std::max(t - dt, 0.0f);
     if (IsDerby()) {
         DerbyStep(t, dt);
     } else {
@@ -385,13 +339,11 @@ void PlayManager::Referee(float t, float dt) {
             const bool hitThisPlay = mState->mHitTime > mState->mPlayStartTime;
             if (!mState->mFairBall) {
                 JudgeFoul(t, dt);
-            } else if (hitThisPlay && before == BALL_IN_FLIGHT && mState->GetPlayState() != HOME_RUN) {
+            } else if (hitThisPlay && before == BALL_IN_FLIGHT) {
+                // A home run is a hit too, over the fence or recognised where it lands.
                 if (TeamSquad* batting = GetSquad(GetBattingSide()))
                     if (PlayerCharacter* batter = batting->GetCharacter(batting->GetBatterIndex()))
-                        if (PlayerRecord* r = batter->GetRecord()) {
-                            ++r->mGameCounters[COUNTER_HITS];
-                            mHitBatter = batter;
-                        }
+                        Report(t, {RESULT_BALL_IN_PLAY, batter});
             }
         }
         (void)before;
@@ -405,8 +357,12 @@ void PlayManager::SteppedFrame(float t, float dt) {
     const BallStatus before = mState->GetBallStatus();
     for (auto& squad : mSquads)
         if (squad) squad->Update(t, dt, mState);
+    StepBall(t, dt, before);
+}
+
+void PlayManager::StepBall(float t, float dt, BallStatus before) {
     const bool contactFrame = before == BALL_PITCHED && mState->GetBallStatus() == BALL_IN_FLIGHT;
-    if (mPhysics && !contactFrame && !mState->GetBallHolder()) mPhysics->Update(t, dt);
+    if (mPhysics && !contactFrame && !mState->GetBallHolder()) StepPhysics(t, dt);
     mState->CarryBall();
     if (mLandingMarkerShown && mLandingMarker) mLandingMarker->Spin(t, dt, mState);
     if (mActiveMarkerShown && mActiveMarker) mActiveMarker->Update(t, dt, mState);
@@ -414,6 +370,34 @@ void PlayManager::SteppedFrame(float t, float dt) {
         mBall->UpdateTrail(t, dt);
         UpdateBallTrail();
     }
+}
+
+// The ball's flight for one step; a first touch of the ground on it is judged at once.
+void PlayManager::StepPhysics(float t, float dt) {
+    const bool reported = mBall && mBall->IsContactReported();
+    mPhysics->Update(t, dt);
+    if (mBall && !reported && mBall->IsContactReported()) JudgeGroundContact();
+}
+
+// A flight's first touch of the ground, where the match state noted it: the landing marker goes,
+// the ground's sound plays, and a fair ball that comes down beyond the ground-rule distance and a
+// metre is a home run.
+void PlayManager::JudgeGroundContact() {
+    ShowLandingMarker(false);
+    const int sound = gRandom.Next() % 3;
+    gGameServices.PlayGroundHit(sound);
+    if (mState->GetPlayState() == FAIR_BALL) {
+        Vec3 home;
+        mState->GetBasePoint(home, MatchState::HOME_PLATE_POINT);
+        if (IsBeyondGroundRule(mState->mGroundPosition, home, GetGroundRuleDistance())) mState->SetPlayState(HOME_RUN);
+    }
+    ScoreHomeRun();
+}
+
+bool PlayManager::IsBeyondGroundRule(const Vec3& landing, const Vec3& home, float groundRuleDistance) {
+    Vec3 p = landing;
+    p.y = 0.0f;
+    return groundRuleDistance + 1.0f < (p - home).Length();
 }
 
 void PlayManager::UpdateBallTrail() {
@@ -617,15 +601,7 @@ void PlayManager::ResetPlay(float t, float dt) {
     mState->mTargetBase = -1;
     mState->mThrowReceiver = nullptr;
     if (mBall && mBall->GetRigidBody()) mBall->GetRigidBody()->Reset();
-    if (TeamSquad* fielding = GetSquad(GetFieldingSide())) {
-        BallToPitcher(t, dt);
-        (void)fielding;
-    } else if (TeamSquad* squad = mState->GetTeam(GetFieldingSide()); squad && squad->GetCharacter(PITCHER)) {
-        // A field without set-up: the pitcher holds the ball and walks back on his own.
-        mState->SetBallHolder(squad->GetCharacter(PITCHER));
-        mState->SetBallStatus(BALL_PITCHER);
-        mState->CarryBall();
-    }
+    BallToPitcher(t, dt);
     FieldersTakeField(t, dt);
     for (int side = 0; side < 2; ++side)
         if (auto* squad = mState->GetTeam(side))
@@ -656,7 +632,7 @@ void PlayManager::SetPhase(int32_t phase, float t) {
     } else {
         mState->mPlayStartTime = t;
         mState->mSaved = 0;
-        mHitBatter = nullptr;
+        mScorebook.BeginPlay();
         mHomeRunAtContact = mHomeRunThisPlay = mFoulThisPlay = mPitchJudged = 0;
         mOutsThisPlay = 0;
         mHasGroundPoint = false;
@@ -726,7 +702,7 @@ void PlayManager::JudgePitch(float t, float dt) {
     SetPhase(1, t);
     if (mState->mSwingTime > mState->mPitchReleaseTime) {
         CallStrike(t, dt, true);
-        Commentary().CommentSwingAndMiss(t, mState->GetStrikes());
+        ReportPitch(t, CALL_SWINGING_STRIKE);
         return;
     }
     Vec3 at;
@@ -736,17 +712,14 @@ void PlayManager::JudgePitch(float t, float dt) {
     mState->GetBasePoint(home, MatchState::HOME_PLATE_POINT);
     if (IsStrikeMat(at - home)) {
         CallStrike(t, dt, true);
-        CommentStrike(t, mState->GetStrikes());
+        ReportPitch(t, CALL_STRIKE);
         return;
     }
     mState->AddBall();
     PlayUmpire(0);
-    CommentBall(t, mState->GetBalls());
+    ReportPitch(t, CALL_BALL);
     Banner("Ball!", 1, 2.0f);
-    if (mState->GetBalls() >= 3) {
-        CallWalk(t);
-        Commentary().CommentWalk(t);
-    }
+    if (mState->GetBalls() >= 3) CallWalk(t);
 }
 
 void PlayManager::CallStrike(float t, float dt, bool banner) {
@@ -768,10 +741,6 @@ void PlayManager::CallWalk(float t) {
     TeamSquad* batting = GetSquad(GetBattingSide());
     if (!batting) return;
     PlayerCharacter* batter = mState->mBatterIndex >= 0 ? batting->GetCharacter(mState->mBatterIndex) : nullptr;
-    if (batter && batter->GetRecord()) {
-        --batter->GetRecord()->mGameCounters[COUNTER_AT_BATS];
-        ++batter->GetRecord()->mGameCounters[COUNTER_SPARE];
-    }
     if (batter && mListener) mListener->OnWalk(batter);
     // Who stands where before the batter takes first: only runners forced by him move up.
     bool occupied[3] = {false, false, false};
@@ -807,8 +776,7 @@ void PlayManager::CallWalk(float t) {
     for (int base = forced - 1; base >= 0; --base) {
         PlayerCharacter* runner = onBase[base];
         if (base == 2) {
-            if (PlayerRecord* r = runner->GetRecord()) ++r->mGameCounters[COUNTER_RUNS];
-            if (batter && batter->GetRecord()) ++batter->GetRecord()->mGameCounters[COUNTER_RBI];
+            Report(t, {RESULT_RUN, batter, runner});
             ScoreRun();
             runner->Hide();
         } else {
@@ -820,6 +788,8 @@ void PlayManager::CallWalk(float t) {
         place(batter, 0);
     }
     mState->mBatter = nullptr;
+    // Told once the forced runners have moved up.
+    Report(t, {RESULT_WALK, batter});
 }
 
 void PlayManager::JudgeFoul(float t, float dt) {
@@ -827,11 +797,12 @@ void PlayManager::JudgeFoul(float t, float dt) {
     mFoulThisPlay = 1;
     if (mState->GetStrikes() == 1 && !mState->mCourtesyFoulUsed) {
         mState->mCourtesyFoulUsed = 1;
+        ReportPitch(t, CALL_COURTESY_FOUL);
         Banner("Courtesy Foul !", 1, 2.0f);
     } else {
         mState->mCourtesyFoulUsed = 1;
         CallStrike(t, dt, false);
-        CommentStrike(t, mState->GetStrikes());
+        ReportPitch(t, CALL_FOUL);
         Banner("Foul !", 1, 2.0f);
     }
     SetPhase(1, t);
@@ -886,7 +857,7 @@ bool PlayManager::ResolveHit(float t, float dt) {
         if (mCrowd) mCrowd->Play(1, CrowdAmbience::HOME_RUN_SURGE);
         mHomeRunAtContact = mHomeRunThisPlay = 1;
         ++mHomeRunsScored;
-        if (PlayerRecord* r = BatterRecord()) ++r->mGameCounters[COUNTER_HOME_RUNS];
+        Report(t, {RESULT_HOME_RUN, CurrentBatterFigure()});
         if (IsDerby()) ScoreRun();
         else FieldersTakeField(t, dt);
     } else {
@@ -908,16 +879,16 @@ bool PlayManager::ResolveHit(float t, float dt) {
 
 void PlayManager::ScoreHomeRun() {
     if (!mState || mState->GetPlayState() != HOME_RUN) return;
-    Vec3 ball;
-    GetBallPosition(ball);
+    const Vec3& ball = mState->mGroundPosition;
     char text[64];
     std::snprintf(text, sizeof text, "Home Run !! Distance %0.0f feet",
                   std::sqrt(ball.x * ball.x + ball.z * ball.z) * FEET_PER_METRE);
     Banner(text, 0, 4.0f);
+    if (mCrowd) mCrowd->Play(1, CrowdAmbience::HOME_RUN_SURGE);
     mHomeRunThisPlay = 1;
     if (!mHomeRunAtContact) {
         ++mHomeRunsScored;
-        if (PlayerRecord* r = BatterRecord()) ++r->mGameCounters[COUNTER_HOME_RUNS];
+        Report(mLastTime, {RESULT_HOME_RUN, CurrentBatterFigure()});
         if (IsDerby()) ScoreRun();
     }
     FieldersTakeField(mLastTime, mLastDt);
@@ -926,11 +897,6 @@ void PlayManager::ScoreHomeRun() {
 PlayerCharacter* PlayManager::CurrentBatterFigure() const {
     TeamSquad* batting = mSquads[GetBattingSide()] ? mSquads[GetBattingSide()].Get() : mState->GetTeam(GetBattingSide());
     return batting ? batting->GetCharacter(batting->GetBatterIndex()) : nullptr;
-}
-
-PlayerRecord* PlayManager::BatterRecord() const {
-    PlayerCharacter* batter = CurrentBatterFigure();
-    return batter ? batter->GetRecord() : nullptr;
 }
 
 // ---------------------------------------------------------------- outs, force plays and runs
@@ -988,12 +954,7 @@ void PlayManager::JudgeBases(float t, float dt) {
     auto putOut = [&](PlayerCharacter* runner) {
         mLastPutOut = runner;
         coordinator->MarkRunner(runner);
-        // A batter-runner put out before reaching first has no hit; a fielder's choice keeps it.
-        OffenseRole* role = OffenseOf(runner);
-        if (runner == mHitBatter && role && role->mRunnerBase == 6) {
-            if (PlayerRecord* r = runner->GetRecord()) --r->mGameCounters[COUNTER_HITS];
-            mHitBatter = nullptr;
-        }
+        ReportPutOut(t, runner);
     };
     for (int b = 0; b < 4; ++b) {
         if (mBaseTimes[b] == -1.0f) continue;
@@ -1008,7 +969,6 @@ void PlayManager::JudgeBases(float t, float dt) {
             mBaseTimes[b] = -1.0f;
             mBaseSafeComment[b] = 0;
             holderThrowsOn();
-            break;
         }
     }
     const int32_t held = FindHeldBase();
@@ -1030,7 +990,9 @@ void PlayManager::JudgeBases(float t, float dt) {
                     Commentary().CueSafe(t, c);
                     mBaseSafeComment[b] = 1;
                 }
-            } else if (runner != mLastPutOut) {
+            } else if (runner != mLastPutOut && role->mState != HOME) {
+                // A runner at home has scored: he is no longer a runner, and a ball held at the
+                // plate after him puts nobody out.
                 putOut(runner);
                 CallOut(t, dt, true);
                 runner->PutOut(t, dt, mState, 1);
@@ -1049,30 +1011,59 @@ void PlayManager::CallFlyOut(float t, float dt) {
     PlayerCharacter* batter = CurrentBatterFigure();
     mLastPutOut = batter;
     if (batter) {
+        ReportPutOut(t, batter);
         if (TeamSquad* batting = GetSquad(GetBattingSide()))
             if (BaseRunnerCoordinator* c = batting->GetRunnerCoordinator()) c->MarkRunner(batter);
         batter->PutOut(t, dt, mState, 1);
     }
     mState->mBatter = nullptr;
-    CallOut(t, dt, true);
+    CallOut(t, dt, true, mState->GetPlayState() == FOUL_BALL ? PLAY_OUT_FOUL_FLY : PLAY_OUT_FLY);
     mState->mPitchAllowed = 1;
+}
+
+// Told before the runner's own out is played: a batter-runner leaving the plate is still bound
+// from it (base 6).
+void PlayManager::ReportPutOut(float t, PlayerCharacter* runner) {
+    if (!runner) return;
+    OffenseRole* role = OffenseOf(runner);
+    PlayResult out{RESULT_PUT_OUT, CurrentBatterFigure(), runner};
+    out.beforeFirst = role && role->mRunnerBase == 6;
+    Report(t, out);
+}
+
+// Reported once the count has moved: the commentary follows the count as it now stands.
+void PlayManager::ReportPitch(float t, PitchCall call) {
+    PlayResult pitch{RESULT_PITCH_CALLED, CurrentBatterFigure()};
+    pitch.call = call;
+    Report(t, pitch);
+}
+
+// Each result as the umpire rules it, at t: the scorebook keeps it, the announcer tells it, and
+// the game's listener hears it.
+void PlayManager::Report(float t, PlayResult result) {
+    result.time = t;
+    mScorebook.Record(result);
+    Commentary().OnResult(result);
+    if (mListener) mListener->OnResult(result);
 }
 
 int32_t PlayManager::PutOut(float t, float dt, PlayerCharacter* figure) {
     mLastPutOut = figure;
+    ReportPutOut(t, figure);
     if (figure) figure->PutOut(t, dt, mState, 0);
     mState->mBatter = nullptr;
-    CallOut(t, dt, true);
+    CallOut(t, dt, true, PLAY_OUT_STRIKE);
     mState->mPitchAllowed = 1;
     return 0;
 }
 
-void PlayManager::CallOut(float t, float dt, bool comment) {
+void PlayManager::CallOut(float t, float dt, bool comment, PlayOut how) {
     (void)dt;
     // No fourth out: from the third out to the side change the half inning is over.
     if (ThirdOutMade()) return;
     mState->AddOut();
     ++mOutsThisPlay;
+    if (mListener) mListener->OnOut(how);
     PlayUmpire(5 + gRandom.Next() % 2);
     Banner("Out !", 1, 2.0f);
     if (comment) CommentOut(t);
@@ -1090,8 +1081,7 @@ void PlayManager::ScoreRuns(float t, float dt) {
         OffenseRole* role = OffenseOf(runner);
         if (!role || role->mState != HOME || runner == mLastScorer) continue;
         mLastScorer = runner;
-        if (PlayerRecord* r = runner->GetRecord()) ++r->mGameCounters[COUNTER_RUNS];
-        if (PlayerRecord* r = BatterRecord()) ++r->mGameCounters[COUNTER_RBI];
+        Report(t, {RESULT_RUN, CurrentBatterFigure(), runner});
         ScoreRun();
     }
 }
@@ -1112,7 +1102,7 @@ void PlayManager::NextBatterIfNeeded(float t) {
     batting->NextBatter(mState, static_cast<uint32_t>(t));
     if (PlayerCharacter* batter = mState->mBatter) {
         if (mListener) mListener->ShowPlayerStats(batter);
-        if (PlayerRecord* r = batter->GetRecord()) ++r->mGameCounters[COUNTER_AT_BATS];
+        Report(t, {RESULT_BATTER_UP, batter});
     }
 }
 
@@ -1338,10 +1328,6 @@ PlayCommentary& PlayManager::Commentary() {
 
 float PlayManager::RandomDelay(float base, float span) { return Commentary().RandomDelay(base, span); }
 
-void PlayManager::CommentBall(float t, int32_t balls) { Commentary().CommentBall(t, balls); }
-
-void PlayManager::CommentStrike(float t, int32_t strikes) { Commentary().CommentStrike(t, strikes); }
-
 void PlayManager::CommentOut(float t) { Commentary().CommentOut(t); }
 
 void PlayManager::CommentThrow(float delay, float t) {
@@ -1351,7 +1337,7 @@ void PlayManager::CommentThrow(float delay, float t) {
 
 void PlayManager::CommentPitch(float t) {
     if (mListener) mListener->OnPitchReleased();
-    if (Commentary().CommentPitch(t)) ++mPitchComments;
+    Commentary().CommentPitch(t);
 }
 
 // ---------------------------------------------------------------- debug text

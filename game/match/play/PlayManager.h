@@ -16,8 +16,10 @@
 #include "game/field/LandingMarker.h"
 #include "game/field/MatchState.h"
 #include "game/match/play/PlayCommentary.h"
+#include "game/match/play/PlayResult.h"
 #include "game/match/play/PlaySnapshot.h"
 #include "game/match/play/PlayStadium.h"
+#include "game/match/play/Scorebook.h"
 #include "game/match/presentation/ActivePlayerMarker.h"
 #include "platform/NiProperty.h"
 
@@ -37,6 +39,15 @@ enum PlayEnd : int32_t {
     PLAY_END_COUNT = 6,
 };
 
+// How an out was made, for whoever keeps the game's figures.
+enum PlayOut : int32_t {
+    PLAY_OUT_BASES = 0,     // a runner forced or tagged on the bases
+    PLAY_OUT_FLY = 1,       // a fair ball caught in the air
+    PLAY_OUT_FOUL_FLY = 2,  // a foul ball caught in the air
+    PLAY_OUT_STRIKE = 3,    // struck out
+    PLAY_OUT_COUNT = 4,
+};
+
 // What the play manager shows or reports outside the field: the game window's banners and panels,
 // and the turns of the game. Every hook does nothing by default.
 class PlayListener {
@@ -51,19 +62,14 @@ public:
     virtual void OnStrikeOut(PlayerCharacter* batter) {}
     virtual void OnWalk(PlayerCharacter* batter) {}
     virtual void OnPitchReleased() {}
+    // Each out the umpire counts.
+    virtual void OnOut(PlayOut how) {}
+    // Each result the umpire rules, as the scorebook hears it.
+    virtual void OnResult(const PlayResult& result) {}
 };
 
 class PlayManager : public FieldPlayManager, public nixDebugInfo {
 public:
-    enum PlayMode : int32_t {
-        PLAY_HUMAN_HUMAN = 0,
-        PLAY_HUMAN_COMPUTER = 1,
-        PLAY_COMPUTER_COMPUTER = 2,
-        PLAY_COMPUTER_HUMAN = 3,
-        PLAY_DERBY_BOTH = 4,
-        PLAY_DERBY_TARGET = 5,
-        PLAY_OFFSCREEN = 6,
-    };
     using ProgressCallback = void (*)(float amount, void* context);
     // Makes the stadium a game is played in; the default one is the flat field.
     using StadiumMaker = PlayStadium* (*)();
@@ -87,9 +93,6 @@ public:
     static constexpr int32_t DEBUG_LINES = 22;
 
     PlayManager();
-    // A manager with a field but no set-up, for the field's own tests: the play mode, and whether
-    // the fence and ground-rule distances apply.
-    PlayManager(int32_t playMode, bool hasStadium);
     ~PlayManager() override;
     PlayManager(const PlayManager&) = delete;
     PlayManager& operator=(const PlayManager&) = delete;
@@ -98,9 +101,10 @@ public:
 
     // ---- the owner's operations
     // Modes 0-3 or 6. 0, or -1 when the stadium, a squad, the ball, the physics or the marker
-    // cannot be made; what was built stays for Shutdown.
+    // cannot be made, with the reason in *error (when given); what was built stays for Shutdown.
     int32_t Setup(int32_t mode, RefPtr<TeamRecord> side0, RefPtr<TeamRecord> side1, int32_t field, int32_t level,
-                  ProgressCallback progress = nullptr, void* context = nullptr, float amount = 1.0f);
+                  ProgressCallback progress = nullptr, void* context = nullptr, float amount = 1.0f,
+                  std::string* error = nullptr);
     // Modes 4 or 5; outs choice 0, 1 or other for 10, 15, 20 outs.
     int32_t SetupDerby(int32_t mode, RefPtr<TeamRecord> side0, RefPtr<TeamRecord> side1, int32_t batter0,
                        int32_t batter1, int32_t unused, int32_t level, int32_t outsChoice,
@@ -137,7 +141,7 @@ public:
     int32_t GetPlayMode() const override { return mPlayMode; }
     int32_t GetLevel() const { return mLevel; }
     int32_t GetDerbyOutsLimit() const { return mDerbyOutsLimit; }
-    bool HasStadium() const { return mStadium || mHasStadium; }
+    bool HasStadium() const { return mStadium.Get() != nullptr; }
     using FieldPlayManager::IsDerby;
     bool IsDerby() const { return mPlayMode == PLAY_DERBY_BOTH || mPlayMode == PLAY_DERBY_TARGET; }
     bool IsSideChanging() const { return mSideChanging != 0; }
@@ -158,14 +162,13 @@ public:
     float GetFenceDistance() const override { return HasStadium() ? FENCE_DISTANCE : 0.0f; }
     float GetGroundRuleDistance() const override { return HasStadium() ? GROUND_RULE_DISTANCE : 0.0f; }
     bool ResolveHit(float t, float dt) override;
-    void ScoreHomeRun() override;
     int32_t PutOut(float t, float dt, PlayerCharacter* figure) override;
     int32_t FindHeldBase() const override;
     void RecordHeldBaseTime(float t);
     void ResetBaseTimes() override;
     float GetBaseTime(int base) const { return base >= 0 && base < 4 ? mBaseTimes[base] : -1.0f; }
 
-    // ---- the rules (public for their tests)
+    // ---- the rules over plain values: the mat, the lines, the field's zones, the game's end, the derby
     static bool IsStrikeMat(const Vec3& point);
     // Fair by the foul lines: |x| <= z of the predicted landing point.
     static bool IsFair(const Vec3& landing);
@@ -175,44 +178,10 @@ public:
     static bool IsRegularGameOver(const MatchState& state);
     static int32_t DerbyOutsLimit(int32_t outsChoice);
     static int32_t DerbyTarget(float skill, int32_t outsLimit);
-
-    void Referee(float t, float dt);
-    void WatchStalledPlay(float t, float dt);
-    void DerbyStep(float t, float dt);
-    void JudgePitch(float t, float dt);
-    void CallStrike(float t, float dt, bool banner);
-    void CallWalk(float t);
-    // The foul rule at the first ground contact of a ball that was not judged fair.
-    void JudgeFoul(float t, float dt);
-    void JudgeBases(float t, float dt);
-    void ScoreRuns(float t, float dt);
-    void CallOut(float t, float dt, bool comment);
-    void CallFlyOut(float t, float dt);
-    void ScoreRun();
-    void ChangeSides(float t, float dt);
-    void NextBatterIfNeeded(float t);
-    void ToggleBatting(int32_t side);
-    void BallToPitcher(float t, float dt);
-    void FieldersTakeField(float t, float dt);
-    bool IsPlayOver(float t, float dt);
-    // The players are back after a dead ball (or have been sent back).
-    bool SettledAfterDeadBall(float t, float dt);
-    bool AllPlayersSettled() const;
-    bool AnyRunnerRunning() const;
-    bool IsBallHeldInInfield() const;
-    bool JudgeDerbyPitch(float t, float dt);
-    void CallDerbyOut(float t, float dt);
-    bool IsDerbyPlayOver(float t);
-    bool IsDerbyOver();
-    void UpdateStadiumLight();
-    // The tint of the stadium's surroundings, 0-1.
-    void SetStadiumTint(float level);
+    // A landing point past the ground-rule distance and a metre from home, over the ground.
+    static bool IsBeyondGroundRule(const Vec3& landing, const Vec3& home, float groundRuleDistance);
 
     // ---- commentary call points
-    float RandomDelay(float base, float span);
-    void CommentBall(float t, int32_t balls);
-    void CommentStrike(float t, int32_t strikes);
-    void CommentOut(float t);
     void CommentThrow(float delay, float t) override;
     void CommentPitch(float t) override;
 
@@ -230,7 +199,6 @@ public:
     // orders, the runners on their bases, the ball with the pitcher, a dead ball; the batter comes
     // up when the dead period ends. False when the manager has no match state or squads.
     bool RestoreSnapshot(const PlaySnapshot& snapshot);
-    void RestoreBatter(float t, int32_t batterIndex);
     int32_t GetPendingBatter() const { return mPendingBatter; }
     // The team as it stood at the snapshot: for either side's team a copy holding the snapshot's
     // game counters, any other team itself. Null when memory runs out.
@@ -245,18 +213,53 @@ public:
     int GetHitsResolved() const { return mHitsResolved; }
     int GetHomeRunsScored() const { return mHomeRunsScored; }
     int GetThrowComments() const { return mThrowComments; }
-    int GetPitchComments() const { return mPitchComments; }
     PlayerCharacter* GetPutOutPlayer() const { return mLastPutOut; }
 
-    // ---- a field without set-up (the field's tests): the ball and marker, the points, a frame
-    int32_t SetupField(nixRigidBodyManager* physics);
-    void SetStadiumPoints(const Vec3 points[5], const Vec3& apex);
-    void TeardownField();
-    void UpdateFrame(float t, float dt);
-    // The ball's physics step, then its trail and the landing marker's spin.
-    void UpdateBall(float t, float dt);
+    // The ball's part of every frame, once the figures have moved: its physics (not on the frame
+    // the bat meets it, nor while a figure holds it), the carried ball, the shown markers and the
+    // trail. 'before' is the ball's status as the frame began.
+    void StepBall(float t, float dt, BallStatus before);
 
 private:
+    // ---- the rules the frame runs
+    void Referee(float t, float dt);
+    void WatchStalledPlay(float t, float dt);
+    void JudgePitch(float t, float dt);
+    void CallWalk(float t);
+    // The foul rule at the first ground contact of a ball that was not judged fair.
+    void JudgeFoul(float t, float dt);
+    void JudgeBases(float t, float dt);
+    void ScoreRuns(float t, float dt);
+    void CallOut(float t, float dt, bool comment, PlayOut how = PLAY_OUT_BASES);
+    void NextBatterIfNeeded(float t);
+    void FieldersTakeField(float t, float dt);
+    void UpdateStadiumLight();
+    void DerbyStep(float t, float dt);
+    void CallStrike(float t, float dt, bool banner);
+    void CallFlyOut(float t, float dt);
+    void ScoreRun();
+    void ChangeSides(float t, float dt);
+    void ToggleBatting(int32_t side);
+    void BallToPitcher(float t, float dt);
+    bool IsPlayOver(float t, float dt);
+    // The players are back after a dead ball (or have been sent back).
+    bool SettledAfterDeadBall(float t, float dt);
+    bool AllPlayersSettled() const;
+    bool AnyRunnerRunning() const;
+    bool IsBallHeldInInfield() const;
+    bool JudgeDerbyPitch(float t, float dt);
+    void CallDerbyOut(float t, float dt);
+    bool IsDerbyPlayOver(float t);
+    bool IsDerbyOver();
+    // The tint of the stadium's surroundings, 0-1.
+    void SetStadiumTint(float level);
+
+    // ---- commentary call points
+    float RandomDelay(float base, float span);
+    void CommentOut(float t);
+
+    void RestoreBatter(float t, int32_t batterIndex);
+
     bool CreateStadium(int32_t level, int32_t field, ProgressCallback progress, void* context, float amount);
     bool CreateSquad(int32_t side, bool derby, int32_t batter, ProgressCallback progress, void* context,
                      float amount);
@@ -269,7 +272,12 @@ private:
     void SteppedFrame(float t, float dt);
     void UpdateBallTrail();
     void EndPlay(PlayEnd how);
-    PlayerRecord* BatterRecord() const;
+    void StepPhysics(float t, float dt);
+    void JudgeGroundContact();
+    void ScoreHomeRun();
+    void Report(float t, PlayResult result);
+    void ReportPitch(float t, PitchCall call);
+    void ReportPutOut(float t, PlayerCharacter* runner);
     PlayerCharacter* CurrentBatterFigure() const;
     void Banner(const char* text, int32_t slot, float seconds);
     void PlayUmpire(int32_t call);
@@ -313,8 +321,7 @@ private:
     bool mScoresDrawn = false;
     int32_t mDrawnScores[2] = {0, 0};
 
-    // What the current play has done, for its hit credit and its ending.
-    PlayerCharacter* mHitBatter = nullptr;  // credited with a hit in this play
+    // What the current play has done, for its ending.
     uint8_t mHomeRunAtContact = 0;
     uint8_t mHomeRunThisPlay = 0;
     uint8_t mFoulThisPlay = 0;
@@ -332,12 +339,11 @@ private:
     void* mLightContext = nullptr;
     bool mRegistered = false;
 
-    bool mHasStadium = false;
     int mHitsResolved = 0;
     int mHomeRunsScored = 0;
     int mThrowComments = 0;
-    int mPitchComments = 0;
     PlayCommentary mCommentary{0, nullptr};
+    Scorebook mScorebook;
     PlaySnapshot mSnapshot;
     // The batter to come up when the dead period after a load ends; -1 none.
     int32_t mPendingBatter = -1;

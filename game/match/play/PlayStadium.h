@@ -4,6 +4,7 @@
 // these for a loaded field; FlatStadium stands in with a bare field of grass.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/NiMath.h"
 #include "platform/NiObject.h"
@@ -22,6 +23,8 @@ public:
 
     // Level 0-3, field 0-2. False when the field cannot be loaded.
     virtual bool Load(int32_t level, int32_t field, ProgressCallback progress, void* context, float amount) = 0;
+    // Why the last load failed, naming the file where one is at fault; empty when nothing is known.
+    virtual std::string GetLoadError() const { return {}; }
     virtual Vec3 GetPoint(int32_t point) const = 0;
     // The apex of the fair wedge: the point of the fence the behaviours measure the field against.
     virtual Vec3 GetFencePoint() const = 0;

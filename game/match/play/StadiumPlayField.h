@@ -10,6 +10,7 @@ public:
     Vec3 GetPoint(int32_t point) const override;
     Vec3 GetFencePoint() const override;
     NiAVObject* GetEnvironment() const override;
+    std::string GetLoadError() const override { return mPark->GetLoadError(); }
     void AddWalls(nixRigidBodyManager* physics) override { mPark->AddWalls(physics); }
     void RemoveWalls(nixRigidBodyManager* physics) override { mPark->RemoveWalls(physics); }
     void AttachToScene(qvtRevarazaScene* scene) override { mPark->AttachToScene(scene); }

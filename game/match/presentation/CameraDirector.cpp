@@ -159,6 +159,9 @@ int32_t CameraDirector::Init() {
     camera->SetTranslate(mPresetPositions[mFirstCorner]);
     camera->SetRotate(mPresetRotations[mFirstCorner]);
     camera->Update(0.0f);
+    // The follow camera's settings, its world up above all, from the first frame: a loaded game
+    // takes up its play with the pitcher holding the ball, a shot that keeps the settings as found.
+    ResetSlushCamera(FollowCamera(), false);
     return 0;
 }
 
@@ -181,7 +184,7 @@ void CameraDirector::Update(float t, float dt, MatchState* match) {
 
     int32_t status = match->GetBallStatus();
     const int32_t mode = PlayModeOf(match);
-    if (mode == PlayManager::PLAY_DERBY || mode == PlayManager::PLAY_DERBY_SCORE)
+    if (mode == PlayManager::PLAY_DERBY_BOTH || mode == PlayManager::PLAY_DERBY_TARGET)
         ChooseDerbyShot(t, dt, match, &status, camera);
     else
         ChooseShot(t, dt, match, &status, camera);
@@ -889,7 +892,7 @@ void CameraDirector::ShotHomeRun(nixSlushCamera* camera, MatchState* match, floa
     const Vec3 p = BallPosition(match);
     const bool landed = match->mBallGrounded != 0;
     const int32_t mode = PlayModeOf(match);
-    if (landed && mode != PlayManager::PLAY_DERBY && mode != PlayManager::PLAY_DERBY_SCORE) {
+    if (landed && mode != PlayManager::PLAY_DERBY_BOTH && mode != PlayManager::PLAY_DERBY_TARGET) {
         ResetSlushCamera(camera, false);
         mCurrentShot = SHOT_HOME_RUN_TROT;
         return;

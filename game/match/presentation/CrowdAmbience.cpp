@@ -36,6 +36,7 @@ void CrowdAmbience::Play(int32_t channel, int32_t row) {
     set->AddSound(path.c_str(), true);
     set->SetGain(nix3DSoundSet::VolumeGain(level));
     set->Play(path.c_str());
+    if (mObserver) mObserver(channel, row);
 }
 
 void CrowdAmbience::Start() {

@@ -4,6 +4,7 @@
 // interrupts the murmur and a new reaction cuts off the one before.
 
 #include <cstdint>
+#include <functional>
 
 #include "framework/nix3DSoundSet.h"
 
@@ -27,6 +28,9 @@ public:
     // unless CrowdVolume or the install value Sound is 0. A channel or row out of range, or a
     // channel not yet made, does nothing.
     void Play(int32_t channel, int32_t row);
+    // Told of every clip Play starts, with its channel and row (a tally of the game's reactions).
+    using PlayObserver = std::function<void(int32_t channel, int32_t row)>;
+    void SetPlayObserver(PlayObserver observer) { mObserver = std::move(observer); }
     // Enables both channels and starts the murmur from its beginning, unless channel 0 is enabled.
     void Start();
     // Silences both channels.
@@ -38,4 +42,5 @@ public:
 
 private:
     RefPtr<nix3DSoundSet> mChannels[CHANNEL_COUNT];
+    PlayObserver mObserver;
 };

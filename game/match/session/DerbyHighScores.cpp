@@ -4,10 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
+#include "platform/PlatformFile.h"
 #include "platform/PlatformPath.h"
 #include "platform/PlatformSafeFile.h"
 
@@ -27,6 +26,7 @@ std::string DerbyHighScores::PathIn(const std::string& installPath) { return ins
 void DerbyHighScores::Clear() {
     std::memset(mImage, 0, sizeof mImage);
     mKeepFile = false;
+    mKeptBecause.clear();
 }
 
 uint32_t DerbyHighScores::HomeRuns(const uint8_t* row) {
@@ -51,15 +51,11 @@ std::string DerbyHighScores::Damage() const {
 bool DerbyHighScores::Load(const std::string& path) {
     Clear();
     const std::string file = PlatformPath::Resolve(path);
-    std::error_code ec;
-    if (std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found) return true;
-
-    std::ifstream in(file, std::ios::binary);
-    std::vector<char> bytes;
-    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    std::string reason;
-    if (!in.good() && !in.eof()) {
-        reason = "it cannot be read";
+    std::string bytes, reason;
+    const PlatformFile::ReadResult read = PlatformFile::ReadWhole(file, &bytes, &reason);
+    if (read == PlatformFile::ReadResult::MISSING) return true;
+    if (read == PlatformFile::ReadResult::FAILED) {
+        // The reader's reason stands.
     } else if (bytes.size() != IMAGE_SIZE) {
         reason = "it holds " + std::to_string(bytes.size()) + " bytes, not " + std::to_string(IMAGE_SIZE);
     } else {
@@ -74,6 +70,7 @@ bool DerbyHighScores::Load(const std::string& path) {
         std::fprintf(stderr, "revaraza: the high scores in %s cannot be read (%s) and the file cannot be kept aside (%s)\n",
                      file.c_str(), reason.c_str(), error.c_str());
         mKeepFile = true;
+        mKeptBecause = "the damaged high-score file could not be kept aside (" + error + "), so it is not replaced";
         return false;
     }
     std::fprintf(stderr, "revaraza: the high scores in %s cannot be read (%s); the file is kept as %s and the tables start empty\n",
@@ -83,10 +80,10 @@ bool DerbyHighScores::Load(const std::string& path) {
 
 bool DerbyHighScores::Save(const std::string& path, std::string* error) const {
     if (mKeepFile) {
-        if (error) *error = "the damaged high-score file could not be kept aside, so it is not replaced";
+        if (error) *error = mKeptBecause;
         return false;
     }
-    return PlatformSafeFile::ReplaceFile(PlatformPath::Resolve(path), "Greatest", mImage, IMAGE_SIZE, error);
+    return PlatformSafeFile::ReplaceFile(PlatformPath::Resolve(path), TEMPORARY_PREFIX, mImage, IMAGE_SIZE, error);
 }
 
 void DerbyHighScores::Get(int table, int row, char* team, char* player, uint32_t* homeRuns) const {

@@ -15,6 +15,8 @@ public:
     static constexpr size_t ROW_SIZE = 324;
     static constexpr size_t TEXT_SIZE = 32;
     static constexpr size_t HOME_RUNS_AT = 64;
+    // The names of the temporary files a save writes begin so.
+    static constexpr const char* TEMPORARY_PREFIX = "Greatest";
     static constexpr size_t IMAGE_SIZE = size_t(TABLES) * ROWS * ROW_SIZE;
     static constexpr const char* FILE_NAME = "Greatest.db";
 
@@ -39,7 +41,8 @@ public:
     // Reads the file into the image. A missing file leaves every table empty. A file that is not a
     // whole image, or holds a text without its end or rows out of order, is kept beside the new one
     // as path + ".damaged" (then -2, ...) with the reason on standard error, and the tables start
-    // empty; false only when such a file cannot be moved aside, and then Save refuses to replace it.
+    // empty; false only when such a file cannot be moved aside, or when what stands at the path is
+    // no regular file (a folder, a device: left as it is), and then Save refuses to replace it.
     bool Load(const std::string& path);
     // Replaces the file with the image through a temporary file and a rename; false (with *error)
     // when the old file stays.
@@ -68,5 +71,6 @@ private:
     std::string Damage() const;
 
     uint8_t mImage[IMAGE_SIZE] = {};
-    bool mKeepFile = false;  // the file on disk is damaged and could not be moved aside
+    bool mKeepFile = false;  // the file on disk is damaged and could not be moved aside, or is no regular file
+    std::string mKeptBecause;  // why, as Save answers it
 };

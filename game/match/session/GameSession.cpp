@@ -11,6 +11,7 @@
 #include "framework/nixSkyDome.h"
 #include "framework/nixWeather.h"
 #include "game/data/GameSettings.h"
+#include "game/data/SoundEffectBank.h"
 #include "game/data/SponsorSpotPlayer.h"
 #include "game/data/TeamDatabase.h"
 #include "game/data/TeamList.h"
@@ -20,14 +21,14 @@
 #include "game/field/qvtRevarazaScene.h"
 #include "game/match/play/PlayManager.h"
 #include "game/match/presentation/Announcer.h"
+#include "game/match/presentation/CrowdAmbience.h"
+#include "game/match/presentation/ShadowManager.h"
 #include "game/match/presentation/SkyController.h"
 #include "game/match/session/SavedGameFile.h"
 #include "platform/PlatformPath.h"
 #include "platform/PlatformSafeFile.h"
 
 NI_IMPLEMENT_RTTI(GameSession, NiObject)
-
-float MatchClock = 0.0f;
 
 namespace {
 
@@ -53,13 +54,56 @@ GameSession::GameSession() {
 
 GameSession::~GameSession() { Shutdown(); }
 
+int32_t GameSession::FailStart(const std::string& why) {
+    if (mStartError.empty()) mStartError = why;
+    return -1;
+}
+
+bool GameSession::CreateOnScreenObjects() {
+    mStartError.clear();
+    mShadows.reset(new (std::nothrow) ShadowManager);
+    if (!mShadows) {
+        FailStart("the shadows could not be made");
+        return false;
+    }
+    gGameServices.shadows = mShadows.get();
+    mShadows->Init();
+    mCrowd.reset(new (std::nothrow) CrowdAmbience);
+    mSoundEffects.reset(new (std::nothrow) SoundEffectBank);
+    if (!mCrowd || !mCrowd->Init()) FailStart("the crowd's sounds could not be loaded");
+    else if (!mSoundEffects || !mSoundEffects->Load()) FailStart("the sound effects could not be loaded");
+    if (!mStartError.empty()) {
+        ReleaseOnScreenObjects();
+        return false;
+    }
+    gGameServices.soundEffects = mSoundEffects.get();
+    return true;
+}
+
+void GameSession::ReleaseOnScreenObjects() {
+    if (mSoundEffects && gGameServices.soundEffects == mSoundEffects.get()) gGameServices.soundEffects = nullptr;
+    if (mShadows && gGameServices.shadows == mShadows.get()) gGameServices.shadows = nullptr;
+    mShadows.reset();
+    mCrowd.reset();
+    mSoundEffects.reset();
+}
+
 bool GameSession::CreatePresentation(ProgressCallback progress, void* data) {
-    if (!CreateSkyController()) return false;
+    if (!CreateSkyController()) {
+        FailStart("the sky could not be made");
+        return false;
+    }
     if (progress) progress(0.05f, data);
     mAnnouncer.reset(new (std::nothrow) Announcer);
-    if (!mAnnouncer || !mAnnouncer->Init()) return false;
+    if (!mAnnouncer || !mAnnouncer->Init()) {
+        FailStart("the narrator could not be loaded");
+        return false;
+    }
     mSponsorSpots.reset(new (std::nothrow) SponsorSpotPlayer);
-    if (!mSponsorSpots || !mSponsorSpots->Load()) return false;
+    if (!mSponsorSpots || !mSponsorSpots->Load()) {
+        FailStart("the sponsor spots could not be loaded");
+        return false;
+    }
     if (progress) progress(0.05f, data);
     ReleasePlayManagers();
     return true;
@@ -67,9 +111,10 @@ bool GameSession::CreatePresentation(ProgressCallback progress, void* data) {
 
 int32_t GameSession::StartGame(uint32_t type, RefPtr<TeamRecord>* slots, int32_t field, int32_t level,
                                ProgressCallback progress, void* data) {
-    // A start that fails leaves nothing of itself behind.
+    // A start that fails leaves nothing of itself behind but why it failed.
+    mStartError.clear();
     int32_t result = BuildGame(type, slots, field, level, progress, data);
-    if (result != 0) Shutdown();
+    if (result != 0) FailStart("the game could not be set up"), Shutdown();
     return result;
 }
 
@@ -84,9 +129,9 @@ int32_t GameSession::BuildGame(uint32_t type, RefPtr<TeamRecord>* slots, int32_t
     mGameType = type;
     if (type <= GAME_COMPUTER_HUMAN) {
         mPlayManagers[0].reset(new (std::nothrow) PlayManager);
-        if (!mPlayManagers[0]) return -1;
+        if (!mPlayManagers[0]) return FailStart("there is not enough memory for the game");
         int32_t result = mPlayManagers[0]->Setup(PlayModeOf(type), mTeamSlots[0], mTeamSlots[1], field, level,
-                                                 progress, data, 0.9f);
+                                                 progress, data, 0.9f, &mStartError);
         if (result != 0) return result;
     } else if (type == GAME_TOURNAMENT) {
         // The bracket of the first level is drawn from slots 0-7; its games are built round by round,
@@ -94,7 +139,7 @@ int32_t GameSession::BuildGame(uint32_t type, RefPtr<TeamRecord>* slots, int32_t
         // results: seeding pairs the same teams again.
         SeedBracketLevel(0);
     } else {
-        return -1;
+        return FailStart("there is no game of type " + std::to_string(type));
     }
     return BeginGame() ? 0 : -1;
 }
@@ -111,10 +156,16 @@ bool GameSession::BeginGame(bool onlyOnScreen) {
         }
     if (!mCameraDirector) {
         mCameraDirector = new (std::nothrow) CameraDirector;
-        if (!mCameraDirector) return false;
+        if (!mCameraDirector) {
+            FailStart("the camera could not be made");
+            return false;
+        }
         mCameraDirector->SetSession(this);
         mCameraDirector->SetGameWindow(mCameraWindow);
-        if (mCameraDirector->Init() != 0) return false;
+        if (mCameraDirector->Init() != 0) {
+            FailStart("the camera could not be set up");
+            return false;
+        }
     }
     return true;
 }
@@ -159,8 +210,9 @@ void GameSession::ReleaseSkyController() {
 
 int32_t GameSession::StartDerby(uint32_t type, RefPtr<TeamRecord>* teams, const int32_t* batters, int32_t k,
                                 int32_t outsChoice, ProgressCallback progress, void* data) {
+    mStartError.clear();
     int32_t result = BuildDerby(type, teams, batters, k, outsChoice, progress, data);
-    if (result != 0) Shutdown();
+    if (result != 0) FailStart("the Home Run Derby could not be set up"), Shutdown();
     return result;
 }
 
@@ -171,13 +223,19 @@ int32_t GameSession::BuildDerby(uint32_t type, RefPtr<TeamRecord>* teams, const 
     mStatsCommitted = false;
     if (!CreatePresentation(progress, data)) return -1;
     mGameType = type;
-    if (type != GAME_DERBY_BOTH && type != GAME_DERBY_TARGET) return -1;
-    if (!teams || !batters) return -1;
+    if (type != GAME_DERBY_BOTH && type != GAME_DERBY_TARGET)
+        return FailStart("there is no Home Run Derby of type " + std::to_string(type));
+    if (!teams || !batters) return FailStart("the Home Run Derby has no teams");
     mPlayManagers[0].reset(new (std::nothrow) PlayManager);
-    if (!mPlayManagers[0]) return -1;
+    if (!mPlayManagers[0]) return FailStart("there is not enough memory for the Home Run Derby");
     int32_t result = mPlayManagers[0]->SetupDerby(PlayModeOf(type), teams[0], teams[1], batters[0], batters[1], k, 0,
                                                   outsChoice, progress, data, 0.9f);
-    if (result != 0) return result;
+    if (result != 0) {
+        // The derby's set-up names no reason of its own; a ballpark that would not load names its file.
+        const PlayStadium* stadium = mPlayManagers[0]->GetStadium();
+        if (stadium) FailStart(stadium->GetLoadError());
+        return result;
+    }
     return BeginGame() ? 0 : -1;
 }
 
@@ -196,9 +254,9 @@ void GameSession::Update(float t, float dt) {
     // The clock never moves back: the game window's entry step (time 0) runs at the current clock.
     if (mFixedStepFlag) {
         dt = mFixedStep;
-        MatchClock += mFixedStep;
+        mMatchClock += mFixedStep;
     } else {
-        MatchClock = std::max(MatchClock, t);
+        mMatchClock = std::max(mMatchClock, t);
     }
     PlayManager* manager = mPlayManagers[0].get();
     if (!manager) return;
@@ -206,12 +264,12 @@ void GameSession::Update(float t, float dt) {
     if (match) {
         // The match runs on the match clock, so a fixed-step game plays the same at any frame rate.
         match->mFrameDelta = dt;
-        match->mTime = MatchClock;
+        match->mTime = mMatchClock;
     }
     // The picture follows the step before it: the sky and the camera, then the rules.
     if (mSky) mSky->Update(dt);
     if (mCameraDirector) mCameraDirector->Update(t, dt, match);
-    manager->Update(MatchClock, dt);
+    manager->Update(mMatchClock, dt);
     if (mAnnouncer) mAnnouncer->Update(t, dt);
     if (mGameType == GAME_TOURNAMENT && manager->IsGameOver()) AdvanceTournament();
 }
@@ -303,6 +361,7 @@ void GameSession::Shutdown() {
     ReleaseSkyController();
     if (mSponsorSpots) mSponsorSpots->Stop();
     mSponsorSpots.reset();
+    ReleaseOnScreenObjects();
 }
 
 bool GameSession::HumanTeamLost() const {
@@ -472,7 +531,7 @@ bool GameSession::SaveToFile(const std::string& path, std::string* error) {
         return false;
     }
     const std::string bytes = image.str();
-    if (!PlatformSafeFile::ReplaceFile(PlatformPath::Resolve(path), "revaraza-save", bytes.data(), bytes.size(), error))
+    if (!PlatformSafeFile::ReplaceFile(PlatformPath::Resolve(path), SAVE_TEMPORARY_PREFIX, bytes.data(), bytes.size(), error))
         return false;
     if (MatchState* state = GetPlayManager()->GetMatchState()) state->mSaved = 1;
     return true;
@@ -484,7 +543,7 @@ bool GameSession::Load(std::istream& in, ProgressCallback progress, void* data, 
     bool ok = file.Read(in, &why);
     if (ok && StartGame(file.gameType, file.slots, file.fieldChoice, file.levelOrRound, progress, data) != 0) {
         ok = false;
-        why = "its game could not be started";
+        why = "its game could not be started: " + mStartError;
     }
     if (ok && file.gameType == GAME_TOURNAMENT) {
         // The results as saved, then the round of the saved position with its games.
@@ -493,13 +552,13 @@ bool GameSession::Load(std::istream& in, ProgressCallback progress, void* data, 
         if (StartTournamentGame(progress, data) != 0) {
             Shutdown();
             ok = false;
-            why = "its tournament round could not be started";
+            why = "its tournament round could not be started: " + mStartError;
         }
     }
     if (ok) {
         PlayManager* manager = GetPlayManager();
         // The restored play waits in a dead period that starts now.
-        if (manager && manager->GetMatchState()) manager->GetMatchState()->mTime = MatchClock;
+        if (manager && manager->GetMatchState()) manager->GetMatchState()->mTime = mMatchClock;
         if (!manager || !manager->RestoreSnapshot(file.play)) {
             Shutdown();
             ok = false;
@@ -645,13 +704,13 @@ int32_t GameSession::SetupRoundGame(int k, int record, ProgressCallback progress
     // The level picks the stadium (the National level plays the National park) and the field
     // the set-up drew picks the backdrop.
     return mPlayManagers[k]->Setup(mode, game.GetFirstTeam(), game.GetSecondTeam(), mFieldChoice,
-                                   GetTournamentLevel(), progress, data, amount);
+                                   GetTournamentLevel(), progress, data, amount, &mStartError);
 }
 
 int32_t GameSession::SetupRound(int32_t level, const int* games, int count, ProgressCallback progress, void* data) {
     for (int k = 0; k < count; ++k) {
         mPlayManagers[k].reset(new (std::nothrow) PlayManager);
-        if (!mPlayManagers[k]) return -1;
+        if (!mPlayManagers[k]) return FailStart("there is not enough memory for the round");
         mPlayManagers[k]->SetComputerOnly(mComputerOnly);
     }
     mPlayManagers[0]->SetAnnouncer(mAnnouncer.get());
@@ -680,14 +739,19 @@ int32_t GameSession::SetupFinal(int32_t level, ProgressCallback progress, void* 
 }
 
 int32_t GameSession::StartTournamentGame(ProgressCallback progress, void* data) {
+    mStartError.clear();
     const int32_t p = mTournamentPosition;
-    if (mGameType != GAME_TOURNAMENT || p < 0 || p >= 3 * TOURNAMENT_LEVELS) return -1;
+    if (mGameType != GAME_TOURNAMENT) return FailStart("no tournament is being played");
+    if (p < 0 || p >= 3 * TOURNAMENT_LEVELS) return FailStart("the tournament has no game at position " + std::to_string(p));
     ReleasePlayManagers();
+    int32_t result = 0;
     switch (p % 3) {
-        case 0: return SetupFirstRound(p / 3, progress, data);
-        case 1: return SetupSecondRound(p / 3, progress, data);
-        default: return SetupFinal(p / 3, progress, data);
+        case 0: result = SetupFirstRound(p / 3, progress, data); break;
+        case 1: result = SetupSecondRound(p / 3, progress, data); break;
+        default: result = SetupFinal(p / 3, progress, data); break;
     }
+    if (result != 0) FailStart("the round could not be set up");
+    return result;
 }
 
 void GameSession::TieSlotsByTeamId() {

@@ -1,8 +1,9 @@
 #pragma once
 // The game the player started: a single game, a tournament or a Home Run Derby. It owns what a
 // match needs besides the scene (the play managers, the camera director, the sky, the announcer, the
-// sponsor spots), holds the 32 team slots, advances the match once a frame for the game window,
-// commits the players' statistics once a game is over and writes the team file.
+// sponsor spots, the match clock, and for a game on screen the shadows, the crowd and the sound-effect
+// bank), holds the 32 team slots, advances the match once a frame for the game window, commits the
+// players' statistics once a game is over and writes the team file.
 
 #include <cstdint>
 #include <iosfwd>
@@ -16,10 +17,13 @@
 #include "platform/NiObject.h"
 
 class Announcer;
+class CrowdAmbience;
 struct SavedGameFile;
 class PlayListener;
 class PlayManager;
+class ShadowManager;
 class SkyController;
+class SoundEffectBank;
 class SponsorSpotPlayer;
 class TeamDatabase;
 class TeamList;
@@ -33,9 +37,6 @@ enum GameType : uint32_t {
     GAME_DERBY_BOTH = 5,
     GAME_DERBY_TARGET = 6,
 };
-
-// The time the play manager runs on: written only by GameSession::Update, never moved back.
-extern float MatchClock;
 
 class GameSession : public NiObject, public CameraDirectorSession {
     NI_DECLARE_RTTI
@@ -58,6 +59,14 @@ public:
     // The team list that statistics are committed to and the file written after a game.
     void SetTeamDatabase(TeamDatabase* database) { mTeamDatabase = database; }
 
+    // The objects only a game on screen has: the shadows, the crowd and the sound-effect bank, the
+    // shadows and the bank entered in gGameServices until Shutdown takes them down. Made before the
+    // start; false, with the reason in GetStartError and none of them left, when one cannot be made.
+    bool CreateOnScreenObjects();
+    ShadowManager* GetShadowManager() const { return mShadows.get(); }
+    CrowdAmbience* GetCrowd() const { return mCrowd.get(); }
+    SoundEffectBank* GetSoundEffects() const { return mSoundEffects.get(); }
+
     // Game types 0-4. 0, -1, or the play manager's own non-zero set-up result; a start that fails
     // releases everything it built.
     int32_t StartGame(uint32_t type, RefPtr<TeamRecord>* slots, int32_t field, int32_t level,
@@ -66,9 +75,14 @@ public:
     // order; k is forwarded unchanged; outs choice 0, 1, 2 for 10, 15, 20 outs.
     int32_t StartDerby(uint32_t type, RefPtr<TeamRecord>* teams, const int32_t* batters, int32_t k,
                        int32_t outsChoice, ProgressCallback progress = nullptr, void* data = nullptr);
+    // Why the last start (of a game, a derby, a tournament round or the on-screen objects) failed,
+    // naming the file at fault where one is known; empty otherwise.
+    const std::string& GetStartError() const { return mStartError; }
 
     // One frame of the match: t the frame time since the loop began, dt the frame step.
     void Update(float t, float dt);
+    // The time the play manager runs on: moved only by Update, never back; 0 for a new session.
+    float GetMatchClock() const { return mMatchClock; }
     void Pause();
     void Resume();
 
@@ -90,7 +104,8 @@ public:
     bool AreStatsCommitted() const { return mStatsCommitted; }
 
     void ReleasePlayManagers();
-    // Takes down everything the start built; a second call finds nothing left.
+    // Takes down everything the start built, the on-screen objects last; a second call finds
+    // nothing left.
     void Shutdown();
 
     PlayManager* GetPlayManager() const { return mPlayManagers[0].get(); }
@@ -136,6 +151,8 @@ public:
     // The path of a saved game's file (name and extension) in the saved-games folder, the install
     // folder; the bare file name without one.
     static std::string SavedGamePath(const std::string& fileName);
+    // The names of the temporary files a save writes begin so.
+    static constexpr const char* SAVE_TEMPORARY_PREFIX = "revaraza-save";
 
     // The picture over the scoreboard for this kind of game.
     const char* GetModeBitmap() const;
@@ -210,6 +227,10 @@ public:
     bool IsUserFirstTeam(int i) const;
 
 private:
+    // Keeps the first reason of a failing start; answers -1.
+    int32_t FailStart(const std::string& why);
+    void ReleaseOnScreenObjects();
+    std::string mStartError;
     // Game 0-6 of the current level (the last level once the tournament is over).
     const BracketGame* CurrentLevelGame(int i) const;
     // Builds play manager slot k for bracket record 'record'.
@@ -224,14 +245,14 @@ private:
     void SaveBracket(SavedGameFile& file) const;
     void LoadBracket(const SavedGameFile& file);
     // The parts both starts share: the sky, the announcer and the sponsor spots. False at the first
-    // failure.
+    // failure, with its reason.
     bool CreatePresentation(ProgressCallback progress, void* data);
     // The sky in the game scene, its weather drawn from the game-wide generator.
     bool CreateSkyController();
     void ReleaseSkyController();
     // The play manager of the game on screen hears the sky and the narrator; then every manager
     // begins (or only that one, for a tournament round whose other games are decided off screen), and
-    // the camera director takes the game on screen. False when the director fails.
+    // the camera director takes the game on screen. False, with the reason, when the director fails.
     bool BeginGame(bool onlyOnScreen = false);
 
     int32_t mTournamentPosition = -1;
@@ -248,6 +269,11 @@ private:
     int32_t mFieldChoice = 0;
     uint32_t mGameType = 0;
     float mFixedStep = FIXED_STEP;
+    float mMatchClock = 0.0f;
+    // Made in this order and taken down in it, after everything that may still reach them.
+    std::unique_ptr<ShadowManager> mShadows;
+    std::unique_ptr<CrowdAmbience> mCrowd;
+    std::unique_ptr<SoundEffectBank> mSoundEffects;
     bool mStatsCommitted = false;
     bool mPaused = false;
     bool mComputerOnly = false;

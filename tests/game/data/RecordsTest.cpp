@@ -39,11 +39,11 @@ PlayerRecord* DistinctPlayer(uint32_t base) {
     p->mGameCounters[COUNTER_HITS] = 101;
     p->mGameCounters[COUNTER_HOME_RUNS] = 102;
     p->mGameCounters[COUNTER_AT_BATS] = 103;
-    p->mGameCounters[COUNTER_SPARE] = 104;
+    p->mGameCounters[COUNTER_WALKS] = 104;
     p->mGameCounters[COUNTER_RUNS] = 105;
     p->mGameCounters[COUNTER_RBI] = 106;
     for (int i = 0; i < 6; ++i) p->mSeasonCounters[i] = 201 + i;
-    p->mSeasonCounters[COUNTER_SPARE] = -7;
+    p->mSeasonCounters[COUNTER_WALKS] = -7;
     p->mBatsLeft = 1;
     p->mReserved[0] = 0xA1A2A3A4;
     p->mReserved[1] = 0xB1B2B3B4;
@@ -333,7 +333,7 @@ TEST(TeamRecord, GameStatistics) {
     t->AddGameStatsToSeason();
     EXPECT_EQ(t->GetPlayer(0)->mSeasonCounters[COUNTER_RUNS], 205 + 50);
     EXPECT_EQ(t->GetPlayer(0)->mSeasonCounters[COUNTER_HOME_RUNS], 202 + 102);
-    EXPECT_EQ(t->GetPlayer(0)->mSeasonCounters[COUNTER_SPARE], -7 + 104);
+    EXPECT_EQ(t->GetPlayer(0)->mSeasonCounters[COUNTER_WALKS], -7 + 104);
     t->ResetGameStats();
     for (int s = 0; s < 10; ++s) {
         if (!t->GetPlayer(s)) continue;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <new>
 #include <set>
 #include <string>
 
@@ -21,12 +23,15 @@ protected:
         // Every row is served as a two-second tone: long enough to be still playing when checked.
         mOldReader = nix3DSoundSet::SetFileReader([](const char* name, const nix3DSoundSet::Consumer& use) {
             static const std::vector<uint8_t> tone = ToneWav(2.0);
+            ++sReads;
             for (const auto& row : SoundEffectBank::kTable)
                 if (std::string(name) == row) return use(tone.data(), uint32_t(tone.size())), true;
             return false;
         });
         SetLevels(5, 10);
+        sReads = 0;
         ASSERT_TRUE(mBank.Load());
+        mReadsAtLoad = sReads;
     }
     void TearDown() override {
         nix3DSoundSet::SetFileReader(mOldReader);
@@ -44,6 +49,8 @@ protected:
         return out;
     }
 
+    static inline int sReads = 0;  // files the reader was asked for
+    int mReadsAtLoad = 0;
     ScratchSettings mSettings;
     nix3DSoundSet::FileReader mOldReader;
     SoundEffectBank mBank;
@@ -124,6 +131,37 @@ TEST_F(SoundEffectBankTest, AnEffectCutsOnlyItsOwnFamily) {
     // Each path is listed once however often it is played.
     mBank.PlayCatch(0);
     EXPECT_EQ(mBank.GetChannel(3)->GetSounds().size(), 2u);
+}
+
+// A game's effects are read when its bank is loaded: playing each of them then reads no file, and
+// each still plays. They are read again only once no bank holds them.
+TEST_F(SoundEffectBankTest, EffectsAreReadWhenTheBankIsLoadedNotWhenPlayed) {
+    EXPECT_EQ(mReadsAtLoad, SoundEffectBank::ROW_COUNT) << "each row once";
+    sReads = 0;
+    const struct { void (SoundEffectBank::*play)(int); int arg, channel; } plays[] = {
+        {&SoundEffectBank::PlayBat, 0, 0},       {&SoundEffectBank::PlayBat, 5, 1},   {&SoundEffectBank::PlayBat, 7, 2},
+        {&SoundEffectBank::PlayCatch, 3, 3},     {&SoundEffectBank::PlayPitch, 2, 4}, {&SoundEffectBank::PlayUmpire, 6, 5},
+        {&SoundEffectBank::PlayGroundHit, 1, 7}, {&SoundEffectBank::PlayCatch, 0, 3},
+    };
+    for (const auto& p : plays) {
+        (mBank.*p.play)(p.arg);
+        EXPECT_EQ(mBank.GetChannel(p.channel)->GetState(), NiA3dSource::PLAYING) << p.channel;
+    }
+    EXPECT_EQ(sReads, 0) << "no file is read in play";
+
+    // The files outlast a second bank's end while the first holds them, and the second reads none.
+    auto next = std::make_unique<SoundEffectBank>();
+    ASSERT_TRUE(next->Load());
+    next.reset();
+    nix3DSoundSet set(1);
+    set.Play(SoundEffectBank::kTable[0]);
+    EXPECT_EQ(set.GetState(), NiA3dSource::PLAYING);
+    EXPECT_EQ(sReads, 0) << "the first bank still holds the files";
+    // Let go by every keeper, a file is read again when played.
+    mBank.~SoundEffectBank();
+    new (&mBank) SoundEffectBank;
+    set.Play(SoundEffectBank::kTable[1]);
+    EXPECT_EQ(sReads, 1) << "no bank holds them any longer";
 }
 
 TEST(SoundEffectBankUnloaded, PlaysNothingWithoutChannels) {

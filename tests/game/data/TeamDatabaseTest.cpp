@@ -108,7 +108,7 @@ void ExpectPlayerMatchesModel(const PlayerRecord& p, const ModelPlayer& m, const
     EXPECT_EQ(p.mSeasonCounters[COUNTER_HITS], m.hits) << where;
     EXPECT_EQ(p.mSeasonCounters[COUNTER_RBI], m.rbi) << where;
     EXPECT_EQ(p.mSeasonCounters[COUNTER_RUNS], m.runs) << where;
-    EXPECT_EQ(p.mSeasonCounters[COUNTER_SPARE], m.spare) << where;
+    EXPECT_EQ(p.mSeasonCounters[COUNTER_WALKS], m.spare) << where;
     EXPECT_EQ(p.mSeasonCounters[COUNTER_HOME_RUNS], m.homeRuns) << where;
     for (int c = 0; c < 6; ++c) EXPECT_EQ(p.mGameCounters[c], 0) << where;
 }
@@ -232,7 +232,7 @@ TEST(TeamDatabase, DefaultRostersFollowTheirTablesAndCounters) {
         EXPECT_LE(season[COUNTER_AT_BATS], 79);
         EXPECT_LE(season[COUNTER_HITS], season[COUNTER_AT_BATS]);
         EXPECT_LT(season[COUNTER_RUNS], std::max(1, season[COUNTER_HITS] / 2));
-        EXPECT_LT(season[COUNTER_SPARE], 25);
+        EXPECT_LT(season[COUNTER_WALKS], 25);
         EXPECT_LE(season[COUNTER_HOME_RUNS], season[COUNTER_HITS]);
         for (int c = 0; c < 6; ++c) EXPECT_EQ(p->mGameCounters[c], 0);
         EXPECT_LT(p->mBuild, 4u);

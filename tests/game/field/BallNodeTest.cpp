@@ -14,6 +14,7 @@
 #include "game/field/MatchState.h"
 #include "game/match/play/PlayManager.h"
 #include "tests/support/FieldFixture.h"
+#include "tests/support/FlatFieldGame.h"
 
 namespace {
 
@@ -140,19 +141,24 @@ TEST_F(BallNodeTest, WithTheTrailOptionOffTrailCallsDoNothing) {
     ball->Destroy();
 }
 
-// A game's ball, stepped as the play manager steps it: the real rigid-body manager at the fixed
-// 0.05 s step, the stadium's ground as its only wall.
-class BallFlightTest : public FieldFixture {
+// A game's ball, stepped as the game steps it: set up by the play manager on the flat field (its
+// ground and fence are the ball's walls), at rest with nobody holding it in a live play, and flown
+// by the ball step of the game's frame at the fixed 0.05 s step. The set-up's squads stand by.
+class BallFlightTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AddGround();
-        ASSERT_EQ(manager.SetupField(physics), 0);
+        ASSERT_TRUE(game.Ok());
+        gGameServices.playGroundHit = [this](int sound) { groundHits.push_back(sound); };
+        ASSERT_EQ(game.SetupForParts(PlayManager::PLAY_COMPUTER_COMPUTER), 0);
         state = manager.GetMatchState();
         ball = manager.GetBall();
-        state->SetTimeOut(0);
         gRandom.Seed(7);
     }
-    void TearDown() override { manager.TeardownField(); }
+    void TearDown() override {
+        manager.Shutdown();
+        ResetGameServices();
+        ResetRandom();
+    }
 
     // Steps until the first ground contact reaches the match state, or the limit.
     int StepUntilGrounded(int limit) {
@@ -166,10 +172,13 @@ protected:
         time += STEP;
         state->mTime = time;
         state->mFrameDelta = STEP;
-        manager.UpdateBall(time, STEP);
+        manager.StepBall(time, STEP, state->GetBallStatus());
     }
 
-    PlayManager manager{0, true};
+    static constexpr float STEP = FlatFieldGame::STEP;
+    FlatFieldGame game;
+    PlayManager& manager = game.manager;
+    std::vector<int> groundHits;
     MatchState* state = nullptr;
     BallNode* ball = nullptr;
     float time = 10.0f;
@@ -378,17 +387,28 @@ TEST_F(BallFlightTest, LandingMarkerShowsAtTheTargetAndHidesAtTheFirstBounce) {
     EXPECT_LT(std::hypot(p.x - landing.x, p.z - landing.z), 1.5f);
 }
 
-TEST_F(FieldFixture, LandingMarkerNeverShowsInTheHomeRunDerby) {
-    for (int mode : {0, 3, 4, 5, 6}) {
-        PlayManager manager(mode, true);
-        ASSERT_EQ(manager.SetupField(nullptr), 0);
+// The marker of every mode the field is set up in; the off-screen game sets up no field at all.
+TEST(LandingMarkerModes, NeverShowsInTheHomeRunDerby) {
+    for (int mode : {0, 1, 2, 3, 4, 5, 6}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        FlatFieldGame game;
+        ASSERT_TRUE(game.Ok());
+        ASSERT_EQ(game.Setup(mode), 0);
+        PlayManager& manager = game.manager;
+        if (mode == PlayManager::PLAY_OFFSCREEN) {
+            EXPECT_EQ(manager.GetLandingMarker(), nullptr);
+            continue;
+        }
+        ASSERT_NE(manager.GetLandingMarker(), nullptr);
+        EXPECT_TRUE(manager.GetLandingMarker()->GetAppCulled());
         manager.GetMatchState()->SetBallTarget(30.0f, 0.0f, 40.0f);
         manager.ShowLandingMarker(true);
         bool derby = mode == 4 || mode == 5;
-        EXPECT_EQ(manager.GetLandingMarker()->GetAppCulled(), derby) << "mode " << mode;
+        EXPECT_EQ(manager.GetLandingMarker()->GetAppCulled(), derby);
         manager.ShowLandingMarker(false);
         EXPECT_TRUE(manager.GetLandingMarker()->GetAppCulled());
-        manager.TeardownField();
+        manager.Shutdown();
+        ResetGameServices();
     }
 }
 

@@ -196,6 +196,15 @@ TEST_F(BatContact, TheContactIsTestedFromTheFirstFrameAfterTheWindow) {
     EXPECT_NEAR(moved.z, v.z * STEP, 1e-4f);
     EXPECT_NEAR(std::sin(match->mHitAngle * kDeg) * std::cos(match->mHitDirection * kDeg) * match->mHitSpeed, v.y,
                 1e-2f);
+    // The frame of the contact has moved the ball already: once the hit is in flight, that frame's
+    // ball step leaves it there; the next frame flies it on.
+    match->SetBallStatus(BALL_IN_FLIGHT);
+    const Vec3 launched = ball->GetTranslate();
+    const float t = swing + window + 0.001f;
+    manager->StepBall(t, STEP, BALL_PITCHED);
+    EXPECT_EQ(ball->GetTranslate(), launched);
+    manager->StepBall(t + STEP, STEP, BALL_IN_FLIGHT);
+    EXPECT_NEAR((ball->GetTranslate() - launched).Length(), v.Length() * STEP, 0.05f);
 }
 
 TEST(BatSound, OffsetBandsTakeTheFirstBandThatHoldsAndAreClamped) {

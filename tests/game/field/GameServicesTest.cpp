@@ -38,6 +38,7 @@ TEST(GameServices, ResetClearsEveryEntryAndHookAndWhatRemainsDoesNothing) {
     services.attachToLayer2 = [&](NiAVObject*) { ++attached; };
     services.detachFromLayer2 = [&](NiAVObject*) { ++detached; };
     services.playGroundHit = [&](int sound) { sounds.push_back(sound); };
+    services.anyInputReleased = [] { return true; };
 
     RefPtr<NiNode> node = new NiNode;
     services.AttachToLayer2(node);
@@ -49,6 +50,7 @@ TEST(GameServices, ResetClearsEveryEntryAndHookAndWhatRemainsDoesNothing) {
     EXPECT_EQ(detached, 1);
     EXPECT_EQ(sounds, std::vector<int>{2});
     EXPECT_EQ(services.GetTextureCache(), &cache);
+    EXPECT_TRUE(services.AnyInputReleased());
 
     ResetGameServices();
     EXPECT_EQ(services.scene, nullptr);
@@ -60,6 +62,7 @@ TEST(GameServices, ResetClearsEveryEntryAndHookAndWhatRemainsDoesNothing) {
     EXPECT_FALSE(services.attachToLayer2);
     EXPECT_FALSE(services.detachFromLayer2);
     EXPECT_FALSE(services.playGroundHit);
+    EXPECT_FALSE(services.anyInputReleased);
     // No scene, no sound bank and no application: each call is a quiet no-op.
     services.AttachToLayer2(node);
     services.DetachFromLayer2(node);
@@ -72,5 +75,6 @@ TEST(GameServices, ResetClearsEveryEntryAndHookAndWhatRemainsDoesNothing) {
     EXPECT_EQ(services.GetWidth(), 640);
     EXPECT_EQ(services.GetHeight(), 480);
     EXPECT_FALSE(services.AnyInputPressed());
+    EXPECT_FALSE(services.AnyInputReleased());
     EXPECT_NE(services.GetSoundSystem(), nullptr);
 }

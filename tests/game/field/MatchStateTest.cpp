@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "framework/nixRandom.h"
 #include "game/field/BallNode.h"
 #include "game/field/MatchState.h"
+#include "game/field/GameServices.h"
 #include "game/match/play/PlayManager.h"
+#include "tests/support/FlatFieldGame.h"
 
 namespace {
 
@@ -317,37 +320,35 @@ TEST(MatchStateTest, FieldPointsOutsideTheSevenAreIgnored) {
     EXPECT_EQ(p, Vec3(1, 2, 3));
 }
 
-// A fair ball's first bounce beyond the ground-rule distance plus a metre is a home run; a foul
-// ball never is.
-TEST(MatchStateTest, FirstGroundContactJudgesTheHomeRun) {
-    struct Case {
-        PlayState state;
-        float distance;
-        float angleDegrees;
-        PlayState expected;
-    };
-    const Case cases[] = {
-        {FAIR_BALL, 86.9f, 0.0f, HOME_RUN},    {FAIR_BALL, 86.7f, 0.0f, FAIR_BALL},
-        {FAIR_BALL, 86.9f, 40.0f, HOME_RUN},   {FAIR_BALL, 86.7f, -40.0f, FAIR_BALL},
-        {FOUL_BALL, 120.0f, 60.0f, FOUL_BALL}, {NO_HIT_STATE, 120.0f, 0.0f, NO_HIT_STATE},
-    };
-    for (const Case& c : cases) {
-        PlayManager manager(0, true);
-        MatchState* state = manager.GetMatchState();
-        RefPtr<BallNode> ball = new BallNode;
-        state->SetBall(ball);
-        float a = c.angleDegrees * 0.0174533f;
-        // The height does not count.
-        ball->SetTranslate(Vec3(std::sin(a) * c.distance, 3.0f, std::cos(a) * c.distance));
+// The ball's first ground contact is noted, when and where, and nothing more: the umpire judges it
+// (a far fair ball a home run) in his own step, so the play state stays and no sound is drawn.
+TEST(MatchStateTest, FirstGroundContactIsNotedWhereTheBallTouched) {
+    for (PlayState state : {FAIR_BALL, FOUL_BALL}) {
+        // The game's ball in a live play of a game set up on the flat field.
+        FlatFieldGame game;
+        ASSERT_TRUE(game.Ok());
+        ASSERT_EQ(game.SetupForParts(PlayManager::PLAY_HUMAN_HUMAN), 0);
+        PlayManager& manager = game.manager;
+        MatchState* match = manager.GetMatchState();
+        BallNode* ball = manager.GetBall();
+        ball->SetTranslate(Vec3(10.0f, 3.0f, 120.0f));
         ball->Update(0.0f);
-        state->SetPlayState(c.state);
-        state->mHitZone = 2;
-        state->SetBallGrounded(true);
-        EXPECT_EQ(state->GetPlayState(), c.expected) << c.distance << " at " << c.angleDegrees;
-        EXPECT_EQ(state->mBallGrounded, 1);
-        EXPECT_EQ(state->mHitZone, 0);
-        EXPECT_EQ(manager.GetHomeRunsScored(), c.expected == HOME_RUN ? 1 : 0);
-        state->SetBall(nullptr);
+        match->SetPlayState(state);
+        match->mHitZone = 2;
+        gRandom.Seed(5);
+        const uint32_t next = gRandom.Next();
+        gRandom.Seed(5);
+        match->SetBallGrounded(true);
+        EXPECT_EQ(match->mBallGrounded, 1);
+        EXPECT_EQ(match->mHitZone, 0);
+        EXPECT_EQ(match->mGroundPosition, Vec3(10.0f, 3.0f, 120.0f));
+        EXPECT_EQ(match->GetPlayState(), state);
+        EXPECT_EQ(manager.GetHomeRunsScored(), 0);
+        EXPECT_EQ(gRandom.Next(), next) << "the contact draws nothing";
+        match->SetBallGrounded(false);
+        EXPECT_EQ(match->mBallGrounded, 0);
+        manager.Shutdown();
+        ResetGameServices();
     }
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "framework/nixRandom.h"
 #include "game/field/OffenseRole.h"
+#include "game/field/TeamSquad.h"
 #include "tests/support/RoleFixture.h"
 
 namespace {
@@ -42,19 +44,19 @@ TEST_F(Offense, ABatterRunnerToldToStopOverrunsFirstAndStandsOnItFacingSecond) {
     role->mRunnerBase = 6;
     role->mState = RUNNING;
     f->SetRunnerAction(STOP);
-    role->PlayOffenseNow(6, t, 0.0f);
+    role->PlayOffenseNow(OFFENSE_LEAVE_BOX, t, 0.0f);
     RunUntil(t, 8.0f, [&] { return role->mState == FIRST_BASE; });
     ASSERT_EQ(role->mState, FIRST_BASE);
     EXPECT_EQ(role->mBaseValue, 1);
     EXPECT_EQ(role->mRunnerBase, 0);
     EXPECT_NEAR(role->mBaseTouchTime, t, 1e-6f);
-    EXPECT_LE(FootDistance2(f, OffenseRole::FIRST), 1.5f * 1.5f);
-    EXPECT_EQ(f->GetSequenceId(), 8) << "the overrun follows";
-    RunUntil(t, 5.0f, [&] { return f->GetSequenceId() == 7; });
-    ASSERT_EQ(f->GetSequenceId(), 7);
-    EXPECT_NEAR(f->GetTranslate().x, OffenseRole::FIRST.x, 1e-4f);
-    EXPECT_NEAR(f->GetTranslate().z, OffenseRole::FIRST.z, 1e-4f);
-    EXPECT_GT(Cos(Facing(f), OffenseRole::SECOND - OffenseRole::FIRST), 0.999f);
+    EXPECT_LE(FootDistance2(f, Base(0)), 1.5f * 1.5f);
+    EXPECT_EQ(f->GetSequenceId(), OFFENSE_OVERRUN) << "the overrun follows";
+    RunUntil(t, 5.0f, [&] { return f->GetSequenceId() == OFFENSE_ON_BASE; });
+    ASSERT_EQ(f->GetSequenceId(), OFFENSE_ON_BASE);
+    EXPECT_NEAR(f->GetTranslate().x, Base(0).x, 1e-4f);
+    EXPECT_NEAR(f->GetTranslate().z, Base(0).z, 1e-4f);
+    EXPECT_GT(Cos(Facing(f), Base(1) - Base(0)), 0.999f);
     EXPECT_EQ(f->GetRunnerAction(), NOTHING);
     EXPECT_TRUE(role->IsPlayFinished(0));
 }
@@ -67,7 +69,7 @@ TEST_F(Offense, ABatterRunnerToldToGoOnPassesFirstWithASlowTurnTowardSecond) {
     role->mRunnerBase = 6;
     role->mState = RUNNING;
     f->SetRunnerAction(GO_TO);
-    role->PlayOffenseNow(6, t, 0.0f);
+    role->PlayOffenseNow(OFFENSE_LEAVE_BOX, t, 0.0f);
     BaseRunHandler* run = role->GetRunHandler();
     float nearestLane = 1e9f;
     RunUntil(t, 8.0f, [&] {
@@ -82,8 +84,8 @@ TEST_F(Offense, ABatterRunnerToldToGoOnPassesFirstWithASlowTurnTowardSecond) {
     EXPECT_FALSE(role->IsPlayFinished(0));
     // He keeps running toward second, by its lane point.
     RunUntil(t, 1.0f, [] { return false; });
-    EXPECT_EQ(f->GetSequenceId(), 5);
-    EXPECT_GT(f->GetTranslate().z, OffenseRole::FIRST.z);
+    EXPECT_EQ(f->GetSequenceId(), OFFENSE_RUN);
+    EXPECT_GT(f->GetTranslate().z, Base(0).z);
 }
 
 TEST_F(Offense, ARunnerSlidesWithin201AndStopsWithin4MetresOfTheBase) {
@@ -92,7 +94,7 @@ TEST_F(Offense, ARunnerSlidesWithin201AndStopsWithin4MetresOfTheBase) {
         float t = 1.0f;
         OffenseRole* role = made.empty() ? Batter(t) : static_cast<OffenseRole*>(At(2)->GetOffenseRole());
         PlayerCharacter* f = At(2);
-        f->SetTranslate(OffenseRole::FIRST);
+        f->SetTranslate(Base(0));
         static_cast<NiAVObject*>(f)->Update(0.0f);
         role->mState = FIRST_BASE;
         role->mBaseValue = 1;
@@ -100,26 +102,26 @@ TEST_F(Offense, ARunnerSlidesWithin201AndStopsWithin4MetresOfTheBase) {
         f->SetRunnerAction(c.order);
         role->CommandRunner(t, 0.0f, match, f, 5, MatchState::SECOND_BASE_POINT);
         EXPECT_EQ(role->mState, RUNNING);
-        float before = FootDistance2(f, OffenseRole::SECOND), previous = 1e9f;
+        float before = FootDistance2(f, Base(1)), previous = 1e9f;
         RunUntil(t, 8.0f, [&] {
             if (f->GetSequenceId() == c.action) return true;
             previous = before;
-            before = FootDistance2(f, OffenseRole::SECOND);
+            before = FootDistance2(f, Base(1));
             return false;
         });
         ASSERT_EQ(f->GetSequenceId(), c.action) << c.order;
         // Decided on the distance at the start of the frame: the first one inside.
         EXPECT_LE(before, c.within2) << c.order;
         EXPECT_GT(previous, c.within2) << c.order;
-        RunUntil(t, 8.0f, [&] { return f->GetSequenceId() == 7; });
-        ASSERT_EQ(f->GetSequenceId(), 7) << c.order;
+        RunUntil(t, 8.0f, [&] { return f->GetSequenceId() == OFFENSE_ON_BASE; });
+        ASSERT_EQ(f->GetSequenceId(), OFFENSE_ON_BASE) << c.order;
         EXPECT_EQ(role->mState, SECOND_BASE) << c.order;
         EXPECT_EQ(role->mBaseValue, 2);
         EXPECT_EQ(role->mRunnerBase, 1);
         EXPECT_EQ(f->GetRunnerAction(), NOTHING);
-        EXPECT_NEAR(f->GetTranslate().x, OffenseRole::SECOND.x, 1e-4f);
-        EXPECT_NEAR(f->GetTranslate().z, OffenseRole::SECOND.z, 1e-4f);
-        EXPECT_GT(Cos(Facing(f), OffenseRole::THIRD - OffenseRole::SECOND), 0.999f) << c.order;
+        EXPECT_NEAR(f->GetTranslate().x, Base(1).x, 1e-4f);
+        EXPECT_NEAR(f->GetTranslate().z, Base(1).z, 1e-4f);
+        EXPECT_GT(Cos(Facing(f), Base(2) - Base(1)), 0.999f) << c.order;
     }
 }
 
@@ -130,7 +132,7 @@ TEST_F(Offense, APlayerWhoIsOutWalksToHisBenchAndDisappears) {
     f->PutOut(t, STEP, match, 0);
     EXPECT_EQ(f->IsOut(), 1);
     EXPECT_EQ(role->mBaseValue, 4);
-    EXPECT_EQ(f->GetSequenceId(), 21);
+    EXPECT_EQ(f->GetSequenceId(), OFFENSE_WALK_OFF);
     RunUntil(t, 4.0f, [&] { return f->GetAppCulled(); });
     ASSERT_TRUE(f->GetAppCulled());
     EXPECT_EQ(role->mState, BENCH);
@@ -188,9 +190,9 @@ protected:
         flyBall = false;
         match->GetBall()->SetVelocity({0.0f, 0.0f, -20.0f});
         match->mSwingTime = -1.0f;
-        RunUntil(t, 2.0f, [&] { return f->GetSequenceId() == 2; }, {f});
+        RunUntil(t, 2.0f, [&] { return f->GetSequenceId() == OFFENSE_SWING; }, {f});
         swingTime = match->mSwingTime;
-        return f->GetSequenceId() == 2;
+        return f->GetSequenceId() == OFFENSE_SWING;
     }
 };
 
@@ -230,16 +232,61 @@ TEST_F(ComputerBatter, JudgesEachPitchOnceWhateverTheFrameRate) {
     EXPECT_LT(swings, pitches * 70 / 100);
 }
 
+TEST_F(ComputerBatter, JudgesEveryPitchOfAnAtBatAfresh) {
+    // A skill past either end of its range makes the judgement certain: right every time, or
+    // wrong every time. The second pitch of each row would be judged the other way from the first.
+    constexpr float RIGHT = 1.2f, WRONG = -0.2f;
+    struct Case {
+        const char* first;
+        float skill;
+        int32_t firstKind, secondKind;
+        bool firstSwung, secondSwung;
+    };
+    const Case cases[] = {
+        {"taken ball", RIGHT, 1, 8, false, true},
+        {"taken strike", WRONG, 8, 1, false, true},
+        {"swung", RIGHT, 8, 3, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        OffenseRole* role = Batter(1.0f);
+        PlayerCharacter* f = At(2);
+        f->GetRecord()->mSkills[2] = c.skill;
+        gRandom.Seed(3);
+        float when = 0.0f;
+        ASSERT_EQ(Pitch(role, c.firstKind, when), c.firstSwung);
+        // The pitch is over; without a new stance the batter waits for the next one as he stands.
+        match->SetBallStatus(BALL_PITCHER_READY);
+        float t = match->mPitchReleaseTime;
+        RunUntil(
+            t, 4.0f, [&] { return f->GetSequenceId() == OFFENSE_WAIT || f->GetSequenceId() == OFFENSE_LOAD; }, {f});
+        ASSERT_TRUE(f->GetSequenceId() == OFFENSE_WAIT || f->GetSequenceId() == OFFENSE_LOAD) << f->GetSequenceId();
+        ASSERT_EQ(role->mState, AT_BAT);
+        EXPECT_EQ(f->GetSequenceId(), c.firstSwung ? 0 : 1) << "a batter who let the pitch go stays loaded";
+        match->mSwingTime = -1.0f;
+        match->mPitchKind = c.secondKind;
+        match->mPitchTime = match->mPitchReleaseTime = t;
+        match->SetBallStatus(BALL_PITCHED);
+        RunUntil(t, 2.0f, [&] { return f->GetSequenceId() == OFFENSE_SWING; }, {f});
+        EXPECT_EQ(f->GetSequenceId() == OFFENSE_SWING, c.secondSwung);
+        EXPECT_EQ(match->mSwingTime > match->mPitchReleaseTime, c.secondSwung);
+    }
+}
+
 TEST_F(Offense, AStruckOutBatterIsPutOutWhenHisStrikeOutClipIsOver) {
     float t = 1.0f;
     OffenseRole* role = Batter(t);
     PlayerCharacter* f = At(2);
     match->mBatter = f;
     f->NotifyStrikeOut(t, STEP, match);
-    EXPECT_EQ(f->GetSequenceId(), 22);
+    EXPECT_EQ(f->GetSequenceId(), OFFENSE_STRUCK_OUT);
     RunUntil(t, 6.0f, [&] { return manager->GetPutOutPlayer() == f; });
     EXPECT_EQ(manager->GetPutOutPlayer(), f);
-    EXPECT_EQ(match->mBatter, nullptr);
+    // The out brings the batting side's next batter up.
+    TeamSquad* batting = manager->GetSquad(manager->GetBattingSide());
+    ASSERT_NE(match->mBatter, nullptr);
+    EXPECT_NE(match->mBatter, f);
+    EXPECT_EQ(match->mBatter, batting->GetCharacter(batting->GetBatterIndex()));
     EXPECT_EQ(match->GetOuts(), 1);
     EXPECT_EQ(role->mBaseValue, 4) << "walking off";
 }
@@ -274,12 +321,12 @@ protected:
         PlayerCharacter* f = At(2);
         t = 10.0f;
         f->SwingPress(t, STEP, match);
-        EXPECT_EQ(f->GetSequenceId(), 1);
+        EXPECT_EQ(f->GetSequenceId(), OFFENSE_LOAD);
         const float optimal = f->GetOptimalSwingTime(match);
         RunUntil(t, 1.0f, [&] { return t + STEP >= optimal; }, {f});
         t += STEP;
         f->SwingRelease(t, STEP, match);
-        EXPECT_EQ(f->GetSequenceId(), 2);
+        EXPECT_EQ(f->GetSequenceId(), OFFENSE_SWING);
         EXPECT_EQ(match->mSwingTime, t);
         const float swing = t;
         RunUntil(t, 1.0f, [&] { return match->mHitTime > 0.0f; }, {f});
@@ -304,16 +351,55 @@ TEST_F(HumanBatter, AHitStartsTheBatterRunningToFirst) {
     EXPECT_EQ(match->mBatterIndex, -1);
     EXPECT_GT(match->mHitSpeed, 0.0f);
     // The bat is dropped and he runs for first.
-    RunUntil(t, 4.0f, [&] { return f->GetSequenceId() == 5; }, {f});
-    ASSERT_EQ(f->GetSequenceId(), 5);
-    const float before = FootDistance2(f, OffenseRole::FIRST);
+    RunUntil(t, 4.0f, [&] { return f->GetSequenceId() == OFFENSE_RUN; }, {f});
+    ASSERT_EQ(f->GetSequenceId(), OFFENSE_RUN);
+    const float before = FootDistance2(f, Base(0));
     RunUntil(t, 0.5f, [] { return false; }, {f});
-    EXPECT_LT(FootDistance2(f, OffenseRole::FIRST), before);
+    EXPECT_LT(FootDistance2(f, Base(0)), before);
+}
+
+TEST_F(HumanBatter, ABallStruckDownJustAboveTheGroundBouncesOffIt) {
+    // A low pitch met by a late swing goes down at once; the frame's step along its path must not
+    // take it under the ground, where it would run on out of the park without ever touching down.
+    int downward = 0;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        Up();
+        PlaceBall({0.36f, 0.12f, 0.6f});
+        match->GetBall()->SetVelocity({0.0f, 0.0f, -20.0f});
+        match->mHitTime = -1.0f;
+        match->mBallGrounded = 0;
+        // An early swing at a pitch toward the outside corner: the ball goes down.
+        match->mPitchLateral = -0.5f;
+        gRandom.Seed(seed);
+        PlayerCharacter* f = At(2);
+        float t = 10.0f;
+        f->SwingPress(t, STEP, match);
+        const float early = f->GetOptimalSwingTime(match) - 0.12f;
+        RunUntil(t, 1.0f, [&] { return t + STEP >= early; }, {f});
+        t += STEP;
+        f->SwingRelease(t, STEP, match);
+        RunUntil(t, 1.0f, [&] { return match->mHitTime > 0.0f; }, {f});
+        BallNode* ball = match->GetBall();
+        if (!(match->mHitTime > 0.0f) || ball->GetVelocity().y >= 0.0f) continue;
+        ++downward;
+        EXPECT_GE(ball->GetTranslate().y, BallNode::FLOOR_HEIGHT - 1e-6f);
+        flyBall = true;
+        float lowest = 1.0f;
+        RunUntil(t, 1.0f, [&] {
+            lowest = std::min(lowest, ball->GetWorldTranslate().y);
+            return match->mBallGrounded != 0;
+        }, {At(2)});
+        flyBall = false;
+        EXPECT_EQ(match->mBallGrounded, 1) << "it touched the ground";
+        EXPECT_GE(lowest, 0.0f);
+    }
+    EXPECT_GT(downward, 0) << "no swing sent the ball down";
 }
 
 class DerbyBatter : public HumanBatter {
 protected:
-    DerbyBatter() { playMode = PlayManager::PLAY_DERBY; }
+    DerbyBatter() { playMode = PlayManager::PLAY_DERBY_BOTH; }
 };
 
 TEST_F(DerbyBatter, AHitDoesNotStartTheBatterRunning) {
@@ -334,8 +420,8 @@ TEST_F(HumanBatter, AMissedSwingGoesBackToTheStance) {
     f->SwingPress(t, STEP, match);
     t += STEP;
     f->SwingRelease(t, STEP, match);  // far too early
-    RunUntil(t, 4.0f, [&] { return f->GetSequenceId() == 0; }, {f});
-    EXPECT_EQ(f->GetSequenceId(), 0);
+    RunUntil(t, 4.0f, [&] { return f->GetSequenceId() == OFFENSE_WAIT; }, {f});
+    EXPECT_EQ(f->GetSequenceId(), OFFENSE_WAIT);
     EXPECT_EQ(match->mSwingResult, 1);
     EXPECT_EQ(role->mState, AT_BAT);
 }

@@ -24,7 +24,7 @@ protected:
         match->SetBallStatus(BALL_PITCHER);
         match->mBatter = f;  // any figure will do as the named batter
         role->SetMode(5);
-        role->PlayActionNow(44, t, 0.0f);
+        role->PlayActionNow(FIELD_READY_FOR_PITCH, t, 0.0f);
         return role;
     }
 };
@@ -40,15 +40,15 @@ TEST_F(Pitching, TheComputerPitchesTwoToFourSecondsAheadAndReleasesHalfWayThroug
     EXPECT_LT(role->mPitchTime - readyTime, 4.0f);
     EXPECT_EQ(match->mNextPitchTime, role->mPitchTime);
     EXPECT_EQ(match->mSwingResult, 2);
-    EXPECT_EQ(f->GetSequenceId(), 41);
+    EXPECT_EQ(f->GetSequenceId(), FIELD_WIND_UP);
     // The ready mode answers 0, a lower mode: the climb back to the pitching mode is the next frame's.
     EXPECT_EQ(role->GetMode(), 0);
     Frame(t += STEP);
     EXPECT_EQ(role->GetMode(), 4);
 
     // The delivery starts in the first frame after the pitch time.
-    RunUntil(t, 5.0f, [&] { return f->GetSequenceId() == 42; });
-    ASSERT_EQ(f->GetSequenceId(), 42);
+    RunUntil(t, 5.0f, [&] { return f->GetSequenceId() == FIELD_PITCH; });
+    ASSERT_EQ(f->GetSequenceId(), FIELD_PITCH);
     const float deliveryStart = t;
     EXPECT_GT(deliveryStart, role->mPitchTime);
     EXPECT_LE(deliveryStart, role->mPitchTime + STEP + 1e-4f);
@@ -77,6 +77,36 @@ TEST_F(Pitching, TheComputerPitchesTwoToFourSecondsAheadAndReleasesHalfWayThroug
     const float released = match->mPitchReleaseTime;
     RunUntil(t, 0.5f, [] { return false; });
     EXPECT_EQ(match->mPitchReleaseTime, released);
+}
+
+TEST_F(Pitching, APitcherHoldingTheBallOfALiveBattedBallDoesNotPitchIt) {
+    // He took the throw at first base on a ground ball and stands there with it in his ready pose:
+    // the ball is in play until the play ends, and only the next play's ball is pitched.
+    struct Case {
+        const char* what;
+        bool batted, dead;
+        BallStatus status;  // the ball's status after his ready pose
+    };
+    const Case cases[] = {
+        {"a live play's batted ball", true, false, BALL_CAUGHT},
+        {"a new play's ball", false, false, BALL_PITCHER_READY},
+        {"the ball once the play is dead", true, true, BALL_PITCHER_READY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        float t = 30.0f;
+        PitcherRole* role = Ready(t);
+        match->mPlayStartTime = 20.0f;
+        match->mHitTime = c.batted ? 24.0f : 10.0f;
+        match->SetBallStatus(BALL_CAUGHT);
+        match->SetTimeOut(c.dead ? 1 : 0);
+        RunUntil(t, 5.0f, [&] { return At(0)->GetSequenceId() == FIELD_PITCH; });
+        // A computer pitcher delivers only in a live play.
+        EXPECT_EQ(At(0)->GetSequenceId() == FIELD_PITCH, !c.batted && !c.dead) << "the delivery";
+        EXPECT_EQ(match->GetBallStatus(), c.status);
+        EXPECT_EQ(role->ChoosePitch(t, match) == 41, !c.batted || c.dead);
+        match->SetTimeOut(0);
+    }
 }
 
 TEST_F(Pitching, TheCountDecidesTheKind) {
@@ -111,11 +141,10 @@ TEST_F(Pitching, TheCountDecidesTheKind) {
 }
 
 TEST_F(Pitching, TheDerbyThrowsStrikesWithoutError) {
+    playMode = PlayManager::PLAY_DERBY_BOTH;
     MakeFigures({0});
-    manager = nullptr;
-    match = nullptr;
-    auto derby = std::make_unique<PlayManager>(PlayManager::PLAY_DERBY, false);
-    MatchState* m = derby->GetMatchState();
+    MatchState* m = match;
+    ASSERT_TRUE(manager->IsDerby());
     RecordOf(0)->mSkills[6] = 0.0f;
     for (uint32_t seed = 1; seed <= 200; ++seed) {
         gRandom.Seed(seed);
@@ -171,12 +200,12 @@ TEST_F(Pitching, AHumanPitchNeedsAWindUpAndItsKeyPicksTheKind) {
     f->StartPitch(t, STEP, match);
     EXPECT_EQ(role->mWindUp, 1);
     EXPECT_EQ(role->mMoveInputEnabled, 0);
-    EXPECT_EQ(f->GetSequenceId(), 41);
+    EXPECT_EQ(f->GetSequenceId(), FIELD_WIND_UP);
     f->SelectPitch(3, t, STEP, match);
     EXPECT_EQ(role->mPitched, 1);
     EXPECT_EQ(role->mWindUp, 0);
     EXPECT_EQ(match->mPitchKind, 3);
-    EXPECT_EQ(f->GetSequenceId(), 42);
+    EXPECT_EQ(f->GetSequenceId(), FIELD_PITCH);
     // In time-out the keys do nothing.
     match->SetTimeOut(1);
     role->mPitched = 0;

@@ -1,271 +1,146 @@
-// Whole plays on the field: two computer squads of generated teams, the real roles, the ball over
-// the stadium's ground and the match state, stepped with the fixed 0.05 s step. The test stands
-// in for the match flow only at the turns of the game: it starts each pitch, and ends each play.
+// Whole plays on the field as the game plays them: two computer squads of generated teams set up by
+// the play manager on the flat field, the real roles, the ball over the stadium's ground and the
+// match state, each frame the game's own at the fixed 0.05 s step. The umpire starts each pitch and
+// ends each play; the test only watches, up to the end of the first play on a fair ball in the park.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/nixRandom.h"
-#include "framework/nixRigidBodyManager.h"
-#include "framework/nixTextureCache.h"
-#include "game/data/DefaultLeagues.h"
-#include "game/data/TeamList.h"
-#include "game/field/AnimationLibrary.h"
-#include "game/field/GameServices.h"
 #include "game/field/MatchState.h"
-#include "game/field/OffenseRole.h"
+#include "game/field/PlayerCharacter.h"
 #include "game/field/TeamSquad.h"
 #include "game/match/play/PlayManager.h"
-#include "game/match/presentation/StadiumScene.h"
-#include "tests/support/FakeDataFiles.h"
-#include "tests/support/PhysicsFixtures.h"
-#include "tests/support/PlayerDataFixture.h"
-#include "tools/revaraza-data/BallPiece.h"
+#include "tests/support/FlatFieldGame.h"
 
 namespace {
 
-constexpr float STEP = 0.05f;
 constexpr uint32_t SEED = 7;
 constexpr int MAX_PITCHES = 40;
-constexpr float PITCH_LIMIT = 20.0f;  // match seconds from live play to the pitch
-constexpr float PLAY_LIMIT = 30.0f;  // match seconds a play may take before it counts as stalled
+constexpr float GAME_LIMIT = 1200.0f;  // match seconds within which the first ball in play has ended
 
 struct Outcome {
     std::vector<BallStatus> statuses;  // the ball states in the order seen, repeats dropped
     std::vector<std::string> events;   // what happened, with the frame it happened in
-    int pitches = 0, swings = 0, misses = 0, hits = 0, homeRuns = 0;
+    int pitches = 0, hits = 0, homeRuns = 0, fouls = 0;
     bool hitPlayEnded = false;
     bool caughtOrPickedUp = false;
     bool thrown = false;
     bool stalled = false;
     bool nan = false;
-    int32_t endBase = -1;  // the base the ball was held at when the hit's play ended
+    int32_t endBase = -1;  // the last base the ball was held at in the play on the fair ball
     Vec3 finalBall;
 };
 
 bool Finite(const Vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
-class Game {
+class Game : public PlayListener {
 public:
-    explicit Game(uint32_t seed) {
-        LoadAnimationLibrary(nullptr, nullptr);
-        gRandom.SetState(seed);
-        GameServices& services = gGameServices;
-        services.textureFilterMode = 1;
-        services.textureCache = &textures;
-        ground = physics_fixtures::Wrap(physics_fixtures::MakeGround(150.0f), "FieldPhysics");
-        physics->AddWall(ground, StadiumScene::GROUND_HORIZONTAL, StadiumScene::GROUND_VERTICAL, StadiumScene::GROUND_SPIN, true,
-                         &StadiumScene::OnGroundContact, 0);
-        manager = std::make_unique<PlayManager>(0, true);
-        match = manager->GetMatchState();
-        ResetDefaultLeagueCounters();
-        teams = new TeamList;
-    }
-    ~Game() {
-        for (auto& s : squads)
-            if (s) s->Shutdown();
-        match->SetTeams(nullptr, nullptr);
-        manager->TeardownField();
-        manager.reset();
-        // The settings belong to the test's player data, which outlives the game.
-        gGameServices.textureCache = nullptr;
-        gGameServices.textureFilterMode = GameServices{}.textureFilterMode;
-        textures.Clear();
-    }
+    explicit Game(uint32_t seed) : mSeed(seed) {}
 
-    // The game's set-up as the play manager makes it: squad 0 the home team, squad 1 the visitors.
-    void Setup() {
-        ASSERT_TRUE(GenerateDefaultLeague(*teams, LEAGUE_CO_REC));
-        for (int side = 0; side < 2; ++side) {
-            squads[side] = new TeamSquad;
-            ASSERT_EQ(squads[side]->Init(teams->At(side), 1, 0, manager.get(), 1), 0);
-            squads[side]->mSide = side;
-        }
-        // The ball's files, served once the figures have read theirs.
-        ballFiles = std::make_unique<FakeDataFiles>();
-        for (auto& [path, bytes] : BallData::Files()) {
-            std::string name = path;
-            for (char& c : name) if (c == '/') c = '\\';
-            ballFiles->Add(name, bytes);
-        }
-        match->SetTeams(squads[0], squads[1]);
-        squads[0]->SetBatting(0, match);
-        squads[1]->SetBatting(1, match);
-        ASSERT_EQ(manager->SetupField(physics), 0);
-        const Vec3 points[5] = {OffenseRole::FIRST, OffenseRole::SECOND, OffenseRole::THIRD, {0, 0, 0}, {0, 0, 14.0f}};
-        manager->SetStadiumPoints(points, {0.0f, 0.0f, -1.0f});
-        // Dead time: the fielders walk to their spots, the pitcher has the ball, the first batter is up.
-        match->SetTimeOut(1);
-        squads[0]->TakeField(time, STEP, match);
-        match->SetBallHolder(squads[0]->GetCharacter(PITCHER));
-        match->SetBallStatus(BALL_PITCHER);
-        squads[1]->NextBatter(match, 0);
-        Run(8.0f, [] { return false; });
-    }
-
-    template <class Done>
-    bool Run(float seconds, Done done) {
-        for (float end = time + seconds; time < end;) {
-            time += STEP;
+    Outcome Play() {
+        if (!game.Ok()) return out;
+        gRandom.SetState(mSeed);
+        TeamSquad::SetRoleMakers(nullptr, nullptr);
+        EXPECT_EQ(game.Setup(PlayManager::PLAY_COMPUTER_COMPUTER), 0);
+        if (::testing::Test::HasFailure()) return out;
+        game.manager.SetListener(this);
+        game.Match()->mTime = game.time;
+        game.manager.Begin();
+        game.Run(GAME_LIMIT, [&] {
             ++frame;
-            match->mTime = time;
-            match->mFrameDelta = STEP;
-            manager->UpdateFrame(time, STEP);
             Observe();
-            if (done()) return true;
-        }
-        return false;
+            return done || out.stalled || out.pitches > MAX_PITCHES;
+        });
+        game.manager.SetListener(nullptr);
+        return out;
     }
 
+    void OnPitchReleased() override {
+        ++out.pitches;
+        Event("pitch");
+    }
+    void OnPlayEnded(PlayEnd how) override {
+        Event("play ended " + std::to_string(how));
+        if (how == PLAY_END_STALLED) out.stalled = true;
+        if (how == PLAY_END_FOUL) ++out.fouls;
+        if (how == PLAY_END_HOME_RUN) ++out.homeRuns;
+        if (inPlay && (how == PLAY_END_HIT || how == PLAY_END_OUT)) {
+            done = out.hitPlayEnded = true;
+            out.endBase = heldBase;
+            game.manager.GetBallPosition(out.finalBall);
+        }
+        inPlay = false;
+        heldBase = -1;
+    }
+
+private:
     void Observe() {
+        MatchState* match = game.Match();
         const BallStatus s = match->GetBallStatus();
         if (out.statuses.empty() || out.statuses.back() != s) {
+            // The bat's contact: the pitched ball flies.
+            if (!out.statuses.empty() && out.statuses.back() == BALL_PITCHED && s == BALL_IN_FLIGHT) {
+                ++out.hits;
+                Event(match->mFairBall ? "fair ball" : "foul ball");
+                inPlay = match->mFairBall && match->GetPlayState() != HOME_RUN;
+            }
             out.statuses.push_back(s);
             Event("status " + std::to_string(s));
         }
         Vec3 ball;
-        manager->GetBallPosition(ball);
+        game.manager.GetBallPosition(ball);
         if (!Finite(ball)) out.nan = true;
-        for (auto& squad : squads)
+        for (int side = 0; side < 2; ++side)
             for (int i = 0; i < TeamSquad::PLAYERS; ++i) {
                 Vec3 p;
-                squad->GetCharacter(i)->GetPosition(p);
+                game.manager.GetSquad(side)->GetCharacter(i)->GetPosition(p);
                 if (!Finite(p)) out.nan = true;
             }
         PlayerCharacter* holder = match->GetBallHolder();
         if (holder != lastHolder && holder) Event("held by " + std::to_string(holder->GetFieldPosition()));
         lastHolder = holder;
+        if (inPlay) {
+            if (holder && holder->GetFieldPosition() != PITCHER && s == BALL_CAUGHT) out.caughtOrPickedUp = true;
+            if (s == BALL_THROW_TO_PERSON || s == BALL_THROWN) out.thrown = true;
+            if (const int32_t base = game.manager.FindHeldBase(); base >= 0 && base <= 3) heldBase = base;
+        }
     }
     void Event(const std::string& what) { out.events.push_back(std::to_string(frame) + " " + what); }
 
-    // One pitch and the play that follows it, ended as the match flow would end it. True after a hit.
-    bool Pitch() {
-        manager->SetPhase(0, time);
-        const float start = time;
-        ++out.pitches;
-        // The pitcher winds up on his own once play is live: a fidget to finish, his reaction time
-        // (up to 4 s) and the pitch time he then picks (up to 4 s more).
-        if (!Run(PITCH_LIMIT, [&] { return match->mPitchReleaseTime >= start; })) {
-            out.stalled = true;
-            Event("no pitch");
-            return false;
-        }
-        Run(3.0f, [&] { return match->mHitTime >= start; });
-        const bool hit = match->mHitTime >= start;
-        if (!hit) {
-            // A swing that did not meet the ball leaves its mark; a taken pitch does not.
-            if (match->mSwingResult == 1) ++out.swings, ++out.misses, Event("miss");
-            EndPlay();
-            Run(3.0f, [] { return false; });
-            // The pitch is judged: the batter steps in again for the next one.
-            if (match->mBatter) match->mBatter->PrepareToBat(time);
-            match->mPitchAllowed = 1;
-            return false;
-        }
-        ++out.swings, ++out.hits;
-        Event("hit");
-        bool picked = false, thrown = false, homeRun = false;
-        const bool ended = Run(PLAY_LIMIT, [&] {
-            const BallStatus s = match->GetBallStatus();
-            PlayerCharacter* holder = match->GetBallHolder();
-            if (holder && holder->GetFieldPosition() != PITCHER && s == BALL_CAUGHT) picked = true;
-            if (s == BALL_THROW_TO_PERSON || s == BALL_THROWN) thrown = true;
-            if (!picked) {
-                // Down beyond the ground-rule distance: over the fence, out of every fielder's reach.
-                Vec3 ball;
-                manager->GetBallPosition(ball);
-                ball.y = 0.0f;
-                homeRun = match->mBallGrounded && ball.Length() > manager->GetGroundRuleDistance();
-                return homeRun;
-            }
-            const int32_t base = manager->FindHeldBase();
-            if (base >= 0 && base <= 3) {
-                out.endBase = base;
-                return true;
-            }
-            return false;
-        });
-        out.stalled = !ended;
-        if (homeRun) {
-            ++out.homeRuns;
-            Event("home run");
-            EndPlay();
-            Run(3.0f, [] { return false; });
-            squads[1]->NextBatter(match, 0);
-            match->mPitchAllowed = 1;
-            return false;
-        }
-        out.caughtOrPickedUp = picked;
-        out.thrown = thrown;
-        out.hitPlayEnded = ended;
-        manager->GetBallPosition(out.finalBall);
-        Event(ended ? "held at base " + std::to_string(out.endBase) : "stalled");
-        return true;
-    }
-
-    // The play is over: the ball goes back to the pitcher and the fielders to their spots.
-    void EndPlay() {
-        manager->ResetPlay(time, STEP);
-        squads[0]->ReturnToPositions(time, STEP, match);
-    }
-
-    Outcome Play() {
-        Setup();
-        if (::testing::Test::HasFatalFailure()) return out;
-        for (int i = 0; i < MAX_PITCHES && !out.stalled; ++i)
-            if (Pitch()) break;
-        return out;
-    }
-
-    // Each game opens the player data afresh: the ball's files take over the data road once the
-    // figures are made, and a later game's figures must find theirs again.
-    PlayerData data;
-    std::unique_ptr<FakeDataFiles> ballFiles;
-    nixTextureCache textures;
-    RefPtr<nixRigidBodyManager> physics = new nixRigidBodyManager;
-    RefPtr<NiNode> ground;
-    std::unique_ptr<PlayManager> manager;
-    MatchState* match = nullptr;
-    RefPtr<TeamList> teams;
-    RefPtr<TeamSquad> squads[2];
-    PlayerCharacter* lastHolder = nullptr;
-    float time = 1.0f;
-    int frame = 0;
+    FlatFieldGame game;
+    uint32_t mSeed;
     Outcome out;
-};
-
-class PlayIntegrationTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        TeamSquad::SetRoleMakers(nullptr, nullptr);
-    }
+    PlayerCharacter* lastHolder = nullptr;
+    bool inPlay = false, done = false;
+    int32_t heldBase = -1;
+    int frame = 0;
 };
 
 size_t IndexOf(const std::vector<BallStatus>& seen, BallStatus s) {
     return size_t(std::find(seen.begin(), seen.end(), s) - seen.begin());
 }
 
-TEST_F(PlayIntegrationTest, ComputerSquadsPitchSwingHitFieldAndEndThePlayAtABase) {
+TEST(PlayIntegrationTest, ComputerSquadsPitchSwingHitFieldAndEndThePlayAtABase) {
     Outcome first;
     {
         Game game(SEED);
         first = game.Play();
     }
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     std::string log;
     for (auto& e : first.events) log += e + "\n";
     SCOPED_TRACE(log);
     EXPECT_FALSE(first.nan);
     EXPECT_FALSE(first.stalled);
     EXPECT_GE(first.pitches, 1);
-    ASSERT_GE(first.hits, 1) << "no fielded hit in " << MAX_PITCHES << " pitches";
+    ASSERT_GE(first.hits, 1) << "no ball met in " << MAX_PITCHES << " pitches";
+    ASSERT_TRUE(first.hitPlayEnded) << "no play on a fair ball in the park ended";
     EXPECT_TRUE(first.caughtOrPickedUp);
-    EXPECT_TRUE(first.hitPlayEnded);
     EXPECT_GE(first.endBase, 0);
     // With this seed the fielder who takes the ball throws it on to the base.
     EXPECT_TRUE(first.thrown);

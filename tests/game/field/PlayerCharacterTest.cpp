@@ -11,6 +11,7 @@
 #include "game/field/PlayerCharacter.h"
 #include "tests/support/FakeDataFiles.h"
 #include "tests/support/PlayerDataFixture.h"
+#include "tests/support/ScratchSettings.h"
 #include "tools/common/ModelWriter.h"
 #include "tools/revaraza-data/PlayerFigures.h"
 
@@ -362,6 +363,8 @@ TEST(PlayerCharacter, NewBatterFadesInAndTheRoleDrivesTheStep) {
 }
 
 TEST(PlayerCharacter, AbilitiesFollowTheLevelAndWhoControlsTheSquad) {
+    // The figure reads the options, which writes their defaults: into this test's own folder.
+    ScratchSettings scratch;
     struct Case { int level; bool human; float skill; float throwSpeed; float factor; };
     for (Case c : {Case{0, false, 0.5f, 25.9283f, 0.8f}, Case{1, false, 1.0f, 30.3987f, 0.9f}, Case{3, false, 0.0f, 22.352f, 1.1f},
                    Case{0, true, 0.5f, 27.2694f, 1.1f}, Case{2, true, 0.5f, 27.2694f, 1.1f}, Case{-1, false, 1.0f, 31.2928f, 1.0f},

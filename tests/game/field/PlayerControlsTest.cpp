@@ -34,7 +34,8 @@ struct Report {
     std::vector<uint32_t> Events() const {
         std::vector<uint32_t> out;
         for (uint32_t c : commands)
-            if (c < 18 || c == 20 || c > 24) out.push_back(c);
+            if (c < COMMAND_ADVANCE_RUNNERS || c == COMMAND_SHIFT_OUTFIELD || c > COMMAND_RETURN_RUNNERS_OFF)
+                out.push_back(c);
         return out;
     }
     bool Has(uint32_t code) const {
@@ -110,17 +111,17 @@ protected:
     Report report;
 };
 
-TEST_F(PlayerControlsTest, SwingSendsFiveOnPressSixOnReleaseAndNothingWhileHeld) {
+TEST_F(PlayerControlsTest, TheSwingKeySendsTheSwingPressThenTheSwingReleaseAndNothingWhileHeld) {
     Start();
     EXPECT_TRUE(Frame().Events().empty());
     PushKey(SDL_SCANCODE_SPACE, true);
-    EXPECT_EQ(Frame().Events(), std::vector<uint32_t>{5});
+    EXPECT_EQ(Frame().Events(), std::vector<uint32_t>{COMMAND_SWING_PRESS});
     EXPECT_FLOAT_EQ(report.time, 2.5f);
     EXPECT_FLOAT_EQ(report.dt, 0.05f);
     EXPECT_TRUE(Frame().Events().empty());
     EXPECT_TRUE(Frame().Events().empty());
     PushKey(SDL_SCANCODE_SPACE, false);
-    EXPECT_EQ(Frame().Events(), std::vector<uint32_t>{6});
+    EXPECT_EQ(Frame().Events(), std::vector<uint32_t>{COMMAND_SWING_RELEASE});
     EXPECT_TRUE(Frame().Events().empty());
 }
 
@@ -131,34 +132,34 @@ TEST_F(PlayerControlsTest, AltAndRReleasedTogetherResetThePlayAndNothingElse) {
         Keys({alt, SDL_SCANCODE_R, SDL_SCANCODE_SPACE}, true);
         Frame();
         Keys({alt, SDL_SCANCODE_R, SDL_SCANCODE_SPACE}, false);
-        EXPECT_EQ(Frame().commands, std::vector<uint32_t>{25});
+        EXPECT_EQ(Frame().commands, std::vector<uint32_t>{COMMAND_RESET_PLAY});
         EXPECT_EQ(report.directionCalls, 0);
     }
     // Alt let go one frame before R: no reset.
     Keys({SDL_SCANCODE_LALT, SDL_SCANCODE_R}, true);
     Frame();
     PushKey(SDL_SCANCODE_LALT, false);
-    EXPECT_FALSE(Frame().Has(25));
+    EXPECT_FALSE(Frame().Has(COMMAND_RESET_PLAY));
     PushKey(SDL_SCANCODE_R, false);
-    EXPECT_FALSE(Frame().Has(25));
+    EXPECT_FALSE(Frame().Has(COMMAND_RESET_PLAY));
     EXPECT_EQ(report.directionCalls, 1);
 }
 
-TEST_F(PlayerControlsTest, PitchKeySendsEightOnPressAndTheGridKindOfTheHeldDirectionsOnRelease) {
+TEST_F(PlayerControlsTest, ThePitchKeyStartsThePitchOnPressAndSelectsTheHeldDirectionsKindOnRelease) {
     Start();
     const struct {
         std::vector<SDL_Scancode> held;
         std::vector<uint32_t> release;
     } cases[] = {
-        {{}, {9}},
-        {{SDL_SCANCODE_UP}, {10}},
-        {{SDL_SCANCODE_DOWN}, {11}},
-        {{SDL_SCANCODE_LEFT}, {12}},
-        {{SDL_SCANCODE_LEFT, SDL_SCANCODE_UP}, {13}},
-        {{SDL_SCANCODE_LEFT, SDL_SCANCODE_DOWN}, {14}},
-        {{SDL_SCANCODE_RIGHT}, {15}},
-        {{SDL_SCANCODE_RIGHT, SDL_SCANCODE_UP}, {16}},
-        {{SDL_SCANCODE_RIGHT, SDL_SCANCODE_DOWN}, {17}},
+        {{}, {COMMAND_SELECT_PITCH}},
+        {{SDL_SCANCODE_UP}, {COMMAND_SELECT_PITCH_UP}},
+        {{SDL_SCANCODE_DOWN}, {COMMAND_SELECT_PITCH_DOWN}},
+        {{SDL_SCANCODE_LEFT}, {COMMAND_SELECT_PITCH_LEFT}},
+        {{SDL_SCANCODE_LEFT, SDL_SCANCODE_UP}, {COMMAND_SELECT_PITCH_LEFT_UP}},
+        {{SDL_SCANCODE_LEFT, SDL_SCANCODE_DOWN}, {COMMAND_SELECT_PITCH_LEFT_DOWN}},
+        {{SDL_SCANCODE_RIGHT}, {COMMAND_SELECT_PITCH_RIGHT}},
+        {{SDL_SCANCODE_RIGHT, SDL_SCANCODE_UP}, {COMMAND_SELECT_PITCH_RIGHT_UP}},
+        {{SDL_SCANCODE_RIGHT, SDL_SCANCODE_DOWN}, {COMMAND_SELECT_PITCH_RIGHT_DOWN}},
         {{SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT}, {}},
         {{SDL_SCANCODE_UP, SDL_SCANCODE_DOWN}, {}},
         {{SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT}, {}},
@@ -166,7 +167,7 @@ TEST_F(PlayerControlsTest, PitchKeySendsEightOnPressAndTheGridKindOfTheHeldDirec
     for (const auto& c : cases) {
         SCOPED_TRACE(c.release.empty() ? 0 : c.release[0]);
         PushKey(SDL_SCANCODE_RETURN, true);
-        EXPECT_EQ(Frame().Events(), std::vector<uint32_t>{8});
+        EXPECT_EQ(Frame().Events(), std::vector<uint32_t>{COMMAND_START_PITCH});
         for (SDL_Scancode k : c.held) PushKey(k, true);
         EXPECT_TRUE(Frame().Events().empty());
         PushKey(SDL_SCANCODE_RETURN, false);
@@ -176,26 +177,26 @@ TEST_F(PlayerControlsTest, PitchKeySendsEightOnPressAndTheGridKindOfTheHeldDirec
     }
 }
 
-TEST_F(PlayerControlsTest, ThrowKeySendsZeroOnPressAndTheBaseOfTheHeldDirectionOnRelease) {
+TEST_F(PlayerControlsTest, TheThrowKeySendsButtonDownOnPressAndTheThrowToTheHeldDirectionsBaseOnRelease) {
     Start();
     const struct {
         std::vector<SDL_Scancode> held;
         uint32_t release;
     } cases[] = {
-        {{}, 3},
-        {{SDL_SCANCODE_LEFT}, 4},
-        {{SDL_SCANCODE_LEFT, SDL_SCANCODE_DOWN}, 4},
-        {{SDL_SCANCODE_UP}, 3},
-        {{SDL_SCANCODE_UP, SDL_SCANCODE_RIGHT}, 3},
-        {{SDL_SCANCODE_DOWN}, 1},
-        {{SDL_SCANCODE_DOWN, SDL_SCANCODE_RIGHT}, 1},
-        {{SDL_SCANCODE_RIGHT}, 2},
+        {{}, COMMAND_THROW_TO_SECOND},
+        {{SDL_SCANCODE_LEFT}, COMMAND_THROW_TO_THIRD},
+        {{SDL_SCANCODE_LEFT, SDL_SCANCODE_DOWN}, COMMAND_THROW_TO_THIRD},
+        {{SDL_SCANCODE_UP}, COMMAND_THROW_TO_SECOND},
+        {{SDL_SCANCODE_UP, SDL_SCANCODE_RIGHT}, COMMAND_THROW_TO_SECOND},
+        {{SDL_SCANCODE_DOWN}, COMMAND_THROW_TO_HOME},
+        {{SDL_SCANCODE_DOWN, SDL_SCANCODE_RIGHT}, COMMAND_THROW_TO_HOME},
+        {{SDL_SCANCODE_RIGHT}, COMMAND_THROW_TO_FIRST},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.release);
         for (SDL_Scancode k : c.held) PushKey(k, true);
         PushKey(SDL_SCANCODE_RCTRL, true);
-        EXPECT_EQ(Frame().Events(), std::vector<uint32_t>{0});
+        EXPECT_EQ(Frame().Events(), std::vector<uint32_t>{COMMAND_THROW_BUTTON_DOWN});
         // The steering stops while the throw key is down.
         EXPECT_EQ(report.directionCalls, 0);
         EXPECT_EQ(Frame().directionCalls, 0);
@@ -263,15 +264,16 @@ TEST_F(PlayerControlsTest, DirectionLetGoThisFrameSetsItsReleasedBitOnce) {
 TEST_F(PlayerControlsTest, RunnerOrdersAreSentEveryFrameAndTheShiftOnRelease) {
     Start();
     Frame();
-    EXPECT_EQ(report.commands, (std::vector<uint32_t>{19, 22, 24}));
+    EXPECT_EQ(report.commands, (std::vector<uint32_t>{COMMAND_ADVANCE_RUNNERS_OFF, COMMAND_HOLD_RUNNERS_OFF,
+                                                      COMMAND_RETURN_RUNNERS_OFF}));
     const struct {
         SDL_Scancode key;
         std::vector<uint32_t> held;
     } cases[] = {
-        {SDL_SCANCODE_HOME, {18, 22, 24}},
-        {SDL_SCANCODE_PAGEDOWN, {19, 21, 24}},
-        {SDL_SCANCODE_INSERT, {19, 22, 23}},
-        {SDL_SCANCODE_END, {19, 22, 24}},
+        {SDL_SCANCODE_HOME, {COMMAND_ADVANCE_RUNNERS, COMMAND_HOLD_RUNNERS_OFF, COMMAND_RETURN_RUNNERS_OFF}},
+        {SDL_SCANCODE_PAGEDOWN, {COMMAND_ADVANCE_RUNNERS_OFF, COMMAND_HOLD_RUNNERS, COMMAND_RETURN_RUNNERS_OFF}},
+        {SDL_SCANCODE_INSERT, {COMMAND_ADVANCE_RUNNERS_OFF, COMMAND_HOLD_RUNNERS_OFF, COMMAND_RETURN_RUNNERS}},
+        {SDL_SCANCODE_END, {COMMAND_ADVANCE_RUNNERS_OFF, COMMAND_HOLD_RUNNERS_OFF, COMMAND_RETURN_RUNNERS_OFF}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -280,8 +282,9 @@ TEST_F(PlayerControlsTest, RunnerOrdersAreSentEveryFrameAndTheShiftOnRelease) {
         EXPECT_EQ(Frame().commands, c.held);
         PushKey(c.key, false);
         Frame();
-        EXPECT_EQ(report.Has(20), c.key == SDL_SCANCODE_END);
-        EXPECT_TRUE(report.Has(19) && report.Has(22) && report.Has(24));
+        EXPECT_EQ(report.Has(COMMAND_SHIFT_OUTFIELD), c.key == SDL_SCANCODE_END);
+        EXPECT_TRUE(report.Has(COMMAND_ADVANCE_RUNNERS_OFF) && report.Has(COMMAND_HOLD_RUNNERS_OFF) &&
+                    report.Has(COMMAND_RETURN_RUNNERS_OFF));
     }
 }
 
@@ -298,16 +301,16 @@ TEST_F(PlayerControlsTest, PlayerTwoPlaysOnTheLetterKeys) {
     Start(1);
     Keys({SDL_SCANCODE_A, SDL_SCANCODE_W}, true);
     PushKey(SDL_SCANCODE_Z, true);
-    EXPECT_EQ(Frame().Events(), std::vector<uint32_t>{8});
+    EXPECT_EQ(Frame().Events(), std::vector<uint32_t>{COMMAND_START_PITCH});
     EXPECT_EQ(report.bits, 6u);
     PushKey(SDL_SCANCODE_Z, false);
-    EXPECT_EQ(Frame().Events(), std::vector<uint32_t>{13});
+    EXPECT_EQ(Frame().Events(), std::vector<uint32_t>{COMMAND_SELECT_PITCH_LEFT_UP});
     PushKey(SDL_SCANCODE_LCTRL, true);
-    EXPECT_EQ(Frame().Events(), std::vector<uint32_t>{0});
+    EXPECT_EQ(Frame().Events(), std::vector<uint32_t>{COMMAND_THROW_BUTTON_DOWN});
     PushKey(SDL_SCANCODE_F, true);
     Frame();
     PushKey(SDL_SCANCODE_F, false);
-    EXPECT_TRUE(Frame().Has(20));
+    EXPECT_TRUE(Frame().Has(COMMAND_SHIFT_OUTFIELD));
 }
 
 TEST_F(PlayerControlsTest, MouseButtonsAndLeftwardMotionActAsBindings) {
@@ -316,10 +319,10 @@ TEST_F(PlayerControlsTest, MouseButtonsAndLeftwardMotionActAsBindings) {
     controls->SetBinding(PlayerControls::SLOT_LEFT, MouseCode(3));
     controls->SetBinding(PlayerControls::SLOT_THROW, MouseCode(4));  // not a button: never true
     PushMouseButton(SDL_BUTTON_RIGHT, true);
-    EXPECT_EQ(Frame().Events(), std::vector<uint32_t>{5});
+    EXPECT_EQ(Frame().Events(), std::vector<uint32_t>{COMMAND_SWING_PRESS});
     EXPECT_EQ(Frame().Events(), std::vector<uint32_t>{});
     PushMouseButton(SDL_BUTTON_RIGHT, false);
-    EXPECT_EQ(Frame().Events(), std::vector<uint32_t>{6});
+    EXPECT_EQ(Frame().Events(), std::vector<uint32_t>{COMMAND_SWING_RELEASE});
     PushMouseButton(SDL_BUTTON_LEFT, true);  // a button nothing is bound to
     EXPECT_TRUE(Frame().Events().empty());
     PushMouseButton(SDL_BUTTON_LEFT, false);
@@ -352,9 +355,9 @@ TEST_F(PlayerControlsTest, JoystickButtonsAndDirectionsOfTheBoundJoystickActAsBi
     EXPECT_EQ(Frame().bits, 1u | 64u);
 
     SetJoystickButton(1, 3, true);
-    EXPECT_EQ(Frame().Events(), std::vector<uint32_t>{8});
+    EXPECT_EQ(Frame().Events(), std::vector<uint32_t>{COMMAND_START_PITCH});
     SetJoystickButton(1, 3, false);
-    EXPECT_EQ(Frame().Events(), std::vector<uint32_t>{15});
+    EXPECT_EQ(Frame().Events(), std::vector<uint32_t>{COMMAND_SELECT_PITCH_RIGHT});
     SetJoystickAxis(1, 0, 0);
     EXPECT_EQ(Frame().bits, 16u);
 }

@@ -9,6 +9,7 @@
 #include "game/field/OffenseRole.h"
 #include "game/field/MatchState.h"
 #include "game/field/PlayerCharacter.h"
+#include "tests/support/PlayerDataFixture.h"
 #include "tests/support/RoleFixture.h"
 
 namespace {
@@ -93,7 +94,7 @@ TEST(PlayerRoleTables, RowsQueueTheirClipsWithTheActionAsSequenceId) {
     ASSERT_EQ(figure->Create(record, 3, 0, 2), 0);
     RefPtr<PlayerRole> role = new SecondBaseRole(figure);
     struct Case { int32_t action; std::vector<int32_t> ids; };
-    for (const Case& c : {Case{0, {68}}, Case{4, {74, 75}}, Case{23, {80, 81, 68}}}) {
+    for (const Case& c : {Case{FIELD_NEUTRAL, {68}}, Case{FIELD_CHASE, {74, 75}}, Case{FIELD_TAG_BASE, {80, 81, 68}}}) {
         figure->ClearQueue();
         role->PlayFieldAction(figure, c.action);
         ASSERT_EQ(figure->GetQueue().size(), c.ids.size()) << c.action;
@@ -127,7 +128,24 @@ TEST(PlayerRoleTables, NoFigureMeansThePlayIsFinishedAndStandingPointsWrap) {
 
 // ---- fielding on generated figures
 
-class Fielding : public RoleFixture {};
+class Fielding : public RoleFixture {
+protected:
+    // The shortstop and the pitcher; the shortstop holds the dead ball, standing in his neutral pose.
+    PlayerRole* ShortstopHoldsTheDeadBall() {
+        MakeFigures({0, 5});
+        PlayerCharacter* f = At(5);
+        PlayerRole* role = RoleOf(5);
+        flyBall = false;
+        f->SetTranslate({5.0f, 0.0f, 30.0f});
+        static_cast<NiAVObject*>(f)->Update(0.0f);
+        match->SetBallHolder(f);
+        match->SetBallStatus(BALL_CAUGHT);
+        match->SetTimeOut(1);
+        role->SetMode(5);
+        role->PlayActionNow(FIELD_NEUTRAL, 1.0f, 0.0f);
+        return role;
+    }
+};
 
 TEST_F(Fielding, ABackUpFielderCatchesTheBallOnlyWithinReach) {
     MakeFigures({6});
@@ -142,7 +160,7 @@ TEST_F(Fielding, ABackUpFielderCatchesTheBallOnlyWithinReach) {
         role->SetTarget(10.0f, 0.0f, 45.0f);
         role->mBackingUp = 1;
         role->SetMode(2);
-        role->PlayActionNow(4, 1.0f, 0.0f);
+        role->PlayActionNow(FIELD_CHASE, 1.0f, 0.0f);
         // 3-D distance: 1.2 m across and the rest straight up.
         const float up = std::sqrt(gap * gap - 1.44f);
         PlaceBall({11.2f, up, 40.0f});
@@ -166,7 +184,7 @@ TEST_F(Fielding, AChaserWaitsAtTheLandingPointAndTakesTheBallWithTheClipOfItsHei
     PlayerRole* role = RoleOf(7);
     flyBall = false;
     struct Case { float height; int32_t action; };
-    for (const Case& c : {Case{0.5f, 27}, Case{1.2f, 28}}) {
+    for (const Case& c : {Case{0.5f, FIELD_CHASER_PICK_UP_LOW}, Case{1.2f, FIELD_CHASER_PICK_UP_HIGH}}) {
         match->SetBallHolder(nullptr);
         match->SetBallStatus(BALL_IN_FLIGHT);
         match->mBallGrounded = 0;
@@ -188,7 +206,7 @@ TEST_F(Fielding, AChaserWaitsAtTheLandingPointAndTakesTheBallWithTheClipOfItsHei
         EXPECT_NEAR(p.x, landing.x, 1e-4f);
         EXPECT_NEAR(p.z, landing.z, 1e-4f);
         // The ball comes down into reach.
-        RunUntil(t, 1.0f, [&] { return f->GetSequenceId() == 11; });
+        RunUntil(t, 1.0f, [&] { return f->GetSequenceId() == FIELD_WAIT_FOR_BALL; });
         PlaceBall({landing.x + 0.3f, c.height, landing.z});
         RunUntil(t, 1.0f, [&] { return f->GetSequenceId() == c.action; });
         EXPECT_EQ(f->GetSequenceId(), c.action) << c.height;
@@ -218,11 +236,58 @@ TEST_F(Fielding, ABallThatTouchesDownSendsTheChaserToTheBallItself) {
     Frame(t += STEP);
     EXPECT_EQ(role->mState, 2);
     // He now runs at the ball, not at the predicted landing point, and picks it up low.
-    RunUntil(t, 3.0f, [&] { return f->GetSequenceId() == 27; });
-    EXPECT_EQ(f->GetSequenceId(), 27);
+    RunUntil(t, 3.0f, [&] { return f->GetSequenceId() == FIELD_CHASER_PICK_UP_LOW; });
+    EXPECT_EQ(f->GetSequenceId(), FIELD_CHASER_PICK_UP_LOW);
     Vec3 p;
     f->GetPosition(p);
     EXPECT_LE((Vec3(6.0f, 0.0f, 56.0f) - p).SqrLength(), PlayerRole::CATCH_REACH2);
+}
+
+TEST_F(Fielding, AChaserUnderAFlyRisingNearHomeRunsToItsLandingPointAndCatchesIt) {
+    // The shortstop; the fly goes up over home plate and comes down behind him, in short left.
+    MakeFigures({5});
+    PlayerCharacter* f = At(5);
+    PlayerRole* role = RoleOf(5);
+    const Vec3 start = {8.0f, 0.0f, 22.0f};
+    f->SetTranslate(start);
+    static_cast<NiAVObject*>(f)->Update(0.0f);
+    match->SetBallHolder(nullptr);
+    match->SetBallStatus(BALL_IN_FLIGHT);
+    match->mBallGrounded = 0;
+    PlaceBall({0.0f, 1.0f, 0.0f});
+    const Vec3 up = Vec3(12.0f, 50.0f, 40.0f).Normalized();
+    match->GetBall()->Launch(up.x, up.y, up.z, 19.0f, Mat3::IDENTITY);
+    Vec3 landing;
+    match->GetBall()->PredictLanding(landing);
+    ASSERT_GT(landing.z, start.z + 8.0f) << "the fly lands behind him";
+    // The target as the hit sets it: the landing point pulled back toward home.
+    const Vec3 back = Vec3(landing.x, 0.0f, landing.z).Normalized();
+    const Vec3 aim = Vec3(landing.x, 0.0f, landing.z) - back * 1.7f;
+    match->SetBallTarget(aim.x, 0.0f, aim.z);
+    float t = 1.0f;
+    role->ChaseBall(match, t, 0.0f);
+    f->SetMine(1, match);
+    ASSERT_EQ(role->mState, 4);
+    auto flat = [](const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); };
+    // While the ball still rises near home, every step closes on the aim point.
+    float before = flat(start, aim);
+    int steps = 0;
+    for (int i = 0; i < 10; ++i) {
+        Frame(t += STEP);
+        Vec3 p;
+        f->GetPosition(p);
+        const float now = flat(p, aim);
+        if (now < before - 1e-3f) ++steps;
+        before = now;
+    }
+    EXPECT_LT(match->GetBall()->GetWorldTranslate().z, 12.0f) << "the ball is still near home";
+    EXPECT_GE(steps, 8);
+    EXPECT_LT(before, flat(start, aim) - 2.0f);
+    // He gets there first and takes the ball out of the air.
+    RunUntil(t, 6.0f, [&] { return match->GetBallStatus() == BALL_CAUGHT || match->mBallGrounded; });
+    EXPECT_EQ(match->GetBallStatus(), BALL_CAUGHT);
+    EXPECT_EQ(match->GetBallHolder(), f);
+    EXPECT_EQ(match->mBallGrounded, 0);
 }
 
 TEST_F(Fielding, AComputerPitcherWhoFieldsTheBallThrowsToTheChosenBase) {
@@ -236,7 +301,7 @@ TEST_F(Fielding, AComputerPitcherWhoFieldsTheBallThrowsToTheChosenBase) {
     match->SetBallHolder(f);
     match->SetBallStatus(BALL_CAUGHT);
     role->SetMode(5);
-    role->PlayActionNow(3, 1.0f, 0.0f);  // the ready pose, where nothing else would ask him to throw
+    role->PlayActionNow(FIELD_READY_FOR_PLAY, 1.0f, 0.0f);  // the ready pose, where nothing else would ask him to throw
 
     // Nothing to throw to: he asks again every frame and keeps the ball.
     squad.chosenBase = -1;
@@ -250,31 +315,22 @@ TEST_F(Fielding, AComputerPitcherWhoFieldsTheBallThrowsToTheChosenBase) {
     ASSERT_EQ(squad.throws.size(), 1u);
     EXPECT_EQ(squad.throws[0].from, 0);
     EXPECT_EQ(squad.throws[0].to, 2);
-    EXPECT_EQ(squad.throws[0].target, OffenseRole::FIRST);
+    EXPECT_EQ(squad.throws[0].target, Base(0));
     EXPECT_EQ(match->mThrowBase, 0);
-    EXPECT_EQ(f->GetSequenceId(), 21);
+    EXPECT_EQ(f->GetSequenceId(), FIELD_THROW);
     RunUntil(t, 3.0f, [&] { return match->GetBallStatus() == BALL_THROWN; });
     EXPECT_EQ(match->GetBallStatus(), BALL_THROWN);
     EXPECT_EQ(match->GetBallHolder(), nullptr);
     EXPECT_EQ(manager->GetThrowComments(), 1);
     // The ball flies toward the throw target at first base.
     const Vec3 v = match->GetBall()->GetVelocity();
-    const Vec3 toFirst = OffenseRole::FIRST - Vec3(12.0f, 0.0f, 12.0f);
+    const Vec3 toFirst = Base(0) - Vec3(12.0f, 0.0f, 12.0f);
     EXPECT_GT(v.x * toFirst.x + v.z * toFirst.z, 0.9f * std::hypot(v.x, v.z) * std::hypot(toFirst.x, toFirst.z));
 }
 
 TEST_F(Fielding, TheReturnThrowToThePitcherInTimeOutIsMadeOnce) {
-    MakeFigures({0, 5});
+    ShortstopHoldsTheDeadBall();
     PlayerCharacter* f = At(5);
-    PlayerRole* role = RoleOf(5);
-    flyBall = false;
-    f->SetTranslate({5.0f, 0.0f, 30.0f});
-    static_cast<NiAVObject*>(f)->Update(0.0f);
-    match->SetBallHolder(f);
-    match->SetBallStatus(BALL_CAUGHT);
-    match->SetTimeOut(1);
-    role->SetMode(5);
-    role->PlayActionNow(0, 1.0f, 0.0f);
     float t = 1.0f;
     Frame(t += STEP, {f});
     ASSERT_EQ(squad.throws.size(), 1u);
@@ -286,6 +342,52 @@ TEST_F(Fielding, TheReturnThrowToThePitcherInTimeOutIsMadeOnce) {
     EXPECT_EQ(match->GetBallStatus(), BALL_THROWN);
 }
 
+TEST_F(Fielding, AReturnThrowCutShortByTheNextPlayLeavesThePitchersBallAlone) {
+    // The shortstop winds up to throw the dead ball back; before his hand lets go the next play
+    // begins with the ball given to the pitcher on his mound.
+    for (bool handedOver : {false, true}) {
+        SCOPED_TRACE(handedOver ? "handed to the pitcher" : "held to the release");
+        squad.throws.clear();
+        if (match) match->mThrowReceiver = nullptr, match->mThrowMade = 0;
+        ShortstopHoldsTheDeadBall();
+        PlayerCharacter* f = At(5);
+        float t = 1.0f;
+        Frame(t += STEP, {f});
+        ASSERT_EQ(squad.throws.size(), 1u);
+        ASSERT_EQ(f->GetSequenceId(), FIELD_THROW);
+        if (handedOver) {
+            match->SetTimeOut(0);
+            match->SetBallHolder(At(0));
+            match->SetBallStatus(BALL_PITCHER_READY);
+        }
+        RunUntil(t, 2.0f, [] { return false; }, {f});
+        EXPECT_EQ(match->GetBallStatus(), handedOver ? BALL_PITCHER_READY : BALL_THROWN);
+        EXPECT_EQ(match->GetBallHolder(), handedOver ? At(0) : nullptr);
+        EXPECT_EQ(match->mThrowMade, handedOver ? 0 : 1);
+    }
+}
+
+TEST_F(Fielding, AFielderWhoseThrowWasCutShortThrowsTheBallHeTakesNext) {
+    // The second baseman throws to first and is at once sent to take the return throw at second:
+    // his throw's clip never ends, but the ball he catches is his to throw again.
+    MakeFigures({3});
+    PlayerCharacter* f = At(3);
+    PlayerRole* role = RoleOf(3);
+    flyBall = false;
+    match->SetTimeOut(0);
+    match->SetBallHolder(f);
+    match->SetBallStatus(BALL_CAUGHT);
+    f->SetThrowRequested(1);  // as the squad's hand-over sets it
+    EXPECT_FALSE(role->CanThrowNow(match)) << "his own throw is under way";
+    match->SetBallHolder(f);
+    EXPECT_TRUE(f->IsThrowRequested()) << "still his ball: still his throw";
+    match->SetBallHolder(nullptr);
+    role->ToNeutral(1.0f, 0.0f);
+    match->SetBallHolder(f);
+    EXPECT_FALSE(f->IsThrowRequested());
+    EXPECT_TRUE(role->CanThrowNow(match));
+}
+
 TEST_F(Fielding, TheCatcherSquatsForADeliveryAndStandsUpForABallInPlay) {
     MakeFigures({1});
     PlayerCharacter* f = At(1);
@@ -295,18 +397,18 @@ TEST_F(Fielding, TheCatcherSquatsForADeliveryAndStandsUpForABallInPlay) {
     f->SetTranslate({0.0f, 0.0f, -1.6f});
     static_cast<NiAVObject*>(f)->Update(0.0f);
     float t = 1.0f;
-    role->PlayActionNow(0, t, 0.0f);
+    role->PlayActionNow(FIELD_NEUTRAL, t, 0.0f);
     match->SetBallStatus(BALL_PITCHER_READY);
     match->mSwingResult = 2;
-    RunUntil(t, 0.5f, [&] { return f->GetSequenceId() == 45; });
-    EXPECT_EQ(f->GetSequenceId(), 45);
+    RunUntil(t, 0.5f, [&] { return f->GetSequenceId() == FIELD_SQUAT; });
+    EXPECT_EQ(f->GetSequenceId(), FIELD_SQUAT);
     EXPECT_EQ(role->GetMode(), 5);
     match->mSwingResult = 0;
     match->SetBallStatus(BALL_IN_FLIGHT);
-    RunUntil(t, 0.5f, [&] { return f->GetSequenceId() == 46; });
-    EXPECT_EQ(f->GetSequenceId(), 46);
-    RunUntil(t, 6.0f, [&] { return f->GetSequenceId() == 0; });
-    EXPECT_EQ(f->GetSequenceId(), 0);
+    RunUntil(t, 0.5f, [&] { return f->GetSequenceId() == FIELD_SQUAT_TO_NEUTRAL; });
+    EXPECT_EQ(f->GetSequenceId(), FIELD_SQUAT_TO_NEUTRAL);
+    RunUntil(t, 6.0f, [&] { return f->GetSequenceId() == FIELD_NEUTRAL; });
+    EXPECT_EQ(f->GetSequenceId(), FIELD_NEUTRAL);
 }
 
 TEST_F(Fielding, MiddleInfieldersShareSecondBaseAndTheCutOff) {
@@ -318,12 +420,12 @@ TEST_F(Fielding, MiddleInfieldersShareSecondBaseAndTheCutOff) {
     const Vec3 none = {-99.0f, 0.0f, -99.0f};
     struct Case { int32_t chaser, backup, zone; Vec3 second, shortstop; };
     const Case cases[] = {
-        {SHORTSTOP, LEFT_FIELD, 1, OffenseRole::SECOND, none},
-        {SECOND_BASEMAN, RIGHT_FIELD, 1, none, OffenseRole::SECOND},
+        {SHORTSTOP, LEFT_FIELD, 1, Base(1), none},
+        {SECOND_BASEMAN, RIGHT_FIELD, 1, none, Base(1)},
         {LEFT_FIELD, LEFT_CENTER_FIELD, 1, none, none},
-        {RIGHT_FIELD, RIGHT_CENTER_FIELD, 2, OffenseRole::SECOND, cutoff},
-        {LEFT_CENTER_FIELD, RIGHT_CENTER_FIELD, 3, OffenseRole::SECOND, cutoff},
-        {LEFT_FIELD, LEFT_CENTER_FIELD, 4, cutoff, OffenseRole::SECOND},
+        {RIGHT_FIELD, RIGHT_CENTER_FIELD, 2, Base(1), cutoff},
+        {LEFT_CENTER_FIELD, RIGHT_CENTER_FIELD, 3, Base(1), cutoff},
+        {LEFT_FIELD, LEFT_CENTER_FIELD, 4, cutoff, Base(1)},
     };
     for (const Case& c : cases) {
         second->SetTarget(none.x, none.y, none.z);
@@ -337,19 +439,19 @@ TEST_F(Fielding, MiddleInfieldersShareSecondBaseAndTheCutOff) {
         }
     }
     // Already bound within 2 m of the base: not sent again (the mode stays).
-    second->SetTarget(OffenseRole::SECOND.x + 1.5f, 0.0f, OffenseRole::SECOND.z);
+    second->SetTarget(Base(1).x + 1.5f, 0.0f, Base(1).z);
     second->SetMode(1);
     match->mHitZone = 2;
     second->CoverBase(1.0f, 0.05f, match, LEFT_FIELD, RIGHT_FIELD);
     EXPECT_EQ(second->GetMode(), 1);
-    EXPECT_NEAR(second->GetTarget().x, OffenseRole::SECOND.x + 1.5f, 1e-5f);
+    EXPECT_NEAR(second->GetTarget().x, Base(1).x + 1.5f, 1e-5f);
 }
 
 TEST_F(Fielding, AThrowToSecondGoesToTheShortstopOnlyWhenHeIsStrictlyNearer) {
     MakeFigures({3, 5, 9});
     PlayerRole* thrower = RoleOf(9);
     struct Case { Vec3 second, shortstop; int32_t receiver; };
-    const Vec3 base = OffenseRole::SECOND;
+    const Vec3 base = Base(1);
     for (const Case& c : {Case{base + Vec3(2, 0, 0), base + Vec3(0, 0, 3), SECOND_BASEMAN},
                           Case{base + Vec3(3, 0, 0), base + Vec3(0, 0, 2), SHORTSTOP},
                           Case{base + Vec3(2, 0, 0), base + Vec3(-2, 0, 0), SECOND_BASEMAN}}) {
@@ -391,7 +493,7 @@ TEST_F(Fielding, TheReceiverOfAThrowStartsHisCatchHalfACatchClipBeforeItArrives)
         static_cast<NiAVObject*>(At(p))->Update(0.0f);
         RoleOf(p)->SetTarget(home.x, home.y, home.z);
         RoleOf(p)->SetMode(5);
-        RoleOf(p)->PlayActionNow(0, t, 0.0f);
+        RoleOf(p)->PlayActionNow(FIELD_NEUTRAL, t, 0.0f);
     }
     match->SetBallHolder(thrower);
     match->SetBallStatus(BALL_CAUGHT);
@@ -406,13 +508,13 @@ TEST_F(Fielding, TheReceiverOfAThrowStartsHisCatchHalfACatchClipBeforeItArrives)
     const float lead = 0.5f * receiver->MapGesture(65)->GetDuration();
     const float arrival = match->mThrowArrivalTime;
     EXPECT_GT(arrival, t);
-    RunUntil(t, 3.0f, [&] { return receiver->GetSequenceId() == 20; });
-    ASSERT_EQ(receiver->GetSequenceId(), 20);
+    RunUntil(t, 3.0f, [&] { return receiver->GetSequenceId() == FIELD_STANDING_CATCH; });
+    ASSERT_EQ(receiver->GetSequenceId(), FIELD_STANDING_CATCH);
     EXPECT_GT(t, arrival - lead);
     EXPECT_LE(t, arrival - lead + STEP + 1e-4f);
     EXPECT_EQ(RoleOf(2)->GetMode(), 1);
     // He stood at first base to take it.
-    EXPECT_LE((receiver->GetTranslate() - OffenseRole::FIRST).SqrLength(), 1.0f);
+    EXPECT_LE((receiver->GetTranslate() - Base(0)).SqrLength(), 1.0f);
 
     RunUntil(t, 2.0f, [&] { return match->GetBallHolder() == receiver; });
     EXPECT_EQ(match->GetBallHolder(), receiver);
@@ -424,10 +526,11 @@ TEST_F(Fielding, TheReceiverOfAThrowStartsHisCatchHalfACatchClipBeforeItArrives)
 TEST_F(Fielding, FiguresWalkOnlyInsideThePlayingFieldWhileTheBallIsLive) {
     MakeFigures({6});
     PlayerCharacter* f = At(6);
-    // Radius 85.8 m, nearest depth -6.8 m, the fair wedge opening from (0, 0, -2).
+    // Radius 85.8 m, nearest depth -6.8 m, the fair wedge opening from the flat field's (0, 0, -30).
+    ASSERT_EQ(match->mPlayingAreaApex, Vec3(0.0f, 0.0f, -30.0f));
     struct Case { Vec3 p; bool inside; };
     for (const Case& c : {Case{{0, 0, 50}, true}, Case{{0, 0, 85.7f}, true}, Case{{0, 0, 85.9f}, false},
-                          Case{{30, 0, 27}, false}, Case{{-30, 0, 29}, true}, Case{{0, 0, -7}, false}}) {
+                          Case{{58, 0, 27}, false}, Case{{-58, 0, 29}, true}, Case{{0, 0, -7}, false}}) {
         match->SetTimeOut(0);
         EXPECT_EQ(f->IsInsidePlayingField(c.p, match), c.inside) << c.p.x << "," << c.p.z;
         match->SetTimeOut(1);
@@ -448,11 +551,60 @@ TEST_F(Fielding, FiguresWalkOnlyInsideThePlayingFieldWhileTheBallIsLive) {
     EXPECT_NEAR(f->GetTranslate().z, 50.0f + f->GetRunSpeed() * STEP, 1e-4f);
 }
 
+TEST_F(Fielding, AChaserFetchesALooseBallThatRolledBeyondTheEdgeOfThePlayingField) {
+    // The edge: 85.8 m from home, the fair wedge from the flat field's (0, 0, -30). The ball comes to
+    // rest against a fence beyond it, or on the foul ground beyond the wedge; a fly still up beyond
+    // the edge stays out.
+    struct Case {
+        const char* where;
+        Vec3 fielder, ball;
+        bool grounded, fetched;
+    };
+    const Case cases[] = {
+        {"against the fence", {3.0f, 0.0f, 78.0f}, {1.0f, 0.05f, 88.6f}, true, true},
+        {"on the foul ground", {-36.0f, 0.0f, 14.0f}, {-44.0f, 0.05f, 12.0f}, true, true},
+        {"in the air beyond the fence", {3.0f, 0.0f, 78.0f}, {1.0f, 1.0f, 88.6f}, false, false},
+    };
+    MakeFigures({9});
+    PlayerCharacter* f = At(9);
+    PlayerRole* role = RoleOf(9);
+    flyBall = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        match->SetTimeOut(0);
+        match->SetBallHolder(nullptr);
+        match->SetBallStatus(BALL_IN_FLIGHT);
+        match->mBallGrounded = c.grounded ? 1 : 0;
+        f->SetMine(0, match);
+        f->SetTranslate(c.fielder);
+        static_cast<NiAVObject*>(f)->Update(0.0f);
+        match->SetBallTarget(c.ball.x, 0.0f, c.ball.z);
+        Vec3 home;
+        match->GetBasePoint(home, MatchState::HOME_PLATE_POINT);
+        EXPECT_FALSE(PlayerCharacter::IsInsidePlayingArea(c.ball, false, match->mPlayingAreaNearestDepth,
+                                                          match->mPlayingAreaApex, match->mPlayingAreaRadius, home))
+            << "the ball lies beyond the edge";
+        PlaceBall(c.ball);
+        float t = 1.0f;
+        role->ChaseBall(match, t, 0.0f);
+        f->SetMine(1, match);
+        RunUntil(t, 6.0f, [&] { return match->GetBallHolder() == f; });
+        EXPECT_EQ(match->GetBallHolder() == f, c.fetched);
+        Vec3 p;
+        f->GetPosition(p);
+        if (!c.fetched) {
+            EXPECT_LT(std::hypot(p.x, p.z), 85.8f) << "kept inside the edge";
+        }
+        match->SetBallHolder(nullptr);
+        role->ToNeutral(t, 0.0f);
+    }
+}
+
 TEST_F(Fielding, TheBallNearABaseIsFoundWithinHalfAMetre) {
     MakeFigures({3});
-    PlaceBall(OffenseRole::SECOND + Vec3(0.4f, 3.0f, 0.0f));
+    PlaceBall(Base(1) + Vec3(0.4f, 3.0f, 0.0f));
     EXPECT_EQ(At(3)->FindBaseNearBall(match), 1);
-    PlaceBall(OffenseRole::SECOND + Vec3(0.0f, 0.0f, 0.6f));
+    PlaceBall(Base(1) + Vec3(0.0f, 0.0f, 0.6f));
     EXPECT_EQ(At(3)->FindBaseNearBall(match), -1);
 }
 
@@ -504,16 +656,16 @@ TEST_F(Fielding, TheSteeredFielderGoesForABallThatComesWithinReach) {
     for (const Case& c : {Case{{11.8f, 1.0f, 40.0f}, false}, Case{{11.7f, 2.5f, 40.0f}, false},
                           Case{{11.7f, 1.9f, 40.0f}, true}}) {
         role->SetMode(2);
-        role->PlayActionNow(0, 1.0f, 0.0f);
+        role->PlayActionNow(FIELD_NEUTRAL, 1.0f, 0.0f);
         f->SetTranslate({10.0f, 0.0f, 40.0f});
         static_cast<NiAVObject*>(f)->Update(0.0f);
         PlaceBall(c.ball);
         f->RunStep({0, 0, 0}, STEP, &animationDt, match);
-        EXPECT_EQ(f->GetSequenceId() == 4, c.goes) << c.ball.x << "," << c.ball.y;
+        EXPECT_EQ(f->GetSequenceId() == FIELD_CHASE, c.goes) << c.ball.x << "," << c.ball.y;
         EXPECT_EQ(role->GetMode() == 1, c.goes) << c.ball.x << "," << c.ball.y;
     }
     // Steered toward the landing point: the figure turned to face it and stepped that way.
-    role->PlayActionNow(0, 1.0f, 0.0f);
+    role->PlayActionNow(FIELD_NEUTRAL, 1.0f, 0.0f);
     f->SetTranslate({10.0f, 0.0f, 40.0f});
     static_cast<NiAVObject*>(f)->Update(0.0f);
     PlaceBall({10.0f, 20.0f, 45.0f});

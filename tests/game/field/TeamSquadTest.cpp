@@ -11,11 +11,12 @@
 #include "framework/nixKeyGesture.h"
 #include "framework/nixRandom.h"
 #include "game/field/AnimationLibrary.h"
+#include "game/field/SquadCommand.h"
 #include "game/field/BaseRunnerCoordinator.h"
 #include "game/field/MatchState.h"
 #include "game/field/PlayerControls.h"
 #include "game/match/play/PlayManager.h"
-#include "tests/support/PlayerDataFixture.h"
+#include "tests/support/FlatFieldGame.h"
 
 namespace {
 
@@ -70,9 +71,13 @@ RefPtr<TeamRecord> MakeTeam() {
 class TeamSquadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        LoadAnimationLibrary(nullptr, nullptr);
-        TeamSquad::SetRoleMakers(&MakeFielding, &MakeOffense);
+        // The game the squads play in, set up as the game sets it up (its own squads stand by), on
+        // the diamond below.
+        ASSERT_TRUE(game.Ok());
+        ASSERT_EQ(game.SetupForParts(PlayManager::PLAY_HUMAN_HUMAN), 0);
         match = manager.GetMatchState();
+        match->SetTeams(nullptr, nullptr);
+        TeamSquad::SetRoleMakers(&MakeFielding, &MakeOffense);
         // The diamond: first (+x toward first base is -x here), second, third, home, the mound.
         match->SetFieldPoint(0, -16.16f, 0.0f, 16.16f);
         match->SetFieldPoint(1, 0.0f, 0.0f, 32.33f);
@@ -102,8 +107,8 @@ protected:
         for (int i = 0; i < 10; ++i) Place(squad->GetCharacter(i), Vec3(500.0f + 10.0f * i, 0.0f, -500.0f));
     }
 
-    PlayerData data;
-    PlayManager manager{0, true};
+    FlatFieldGame game;
+    PlayManager& manager = game.manager;
     MatchState* match = nullptr;
     std::vector<RefPtr<TeamSquad>> squads;
 };
@@ -396,25 +401,56 @@ TEST_F(TeamSquadTest, PitchCommandsReleaseTheirKindsOnlyWhilePitchingIsAllowed) 
     pitcher->pitches.clear();
     match->SetTimeOut(0);
     match->mPitchAllowed = 1;
-    for (uint32_t code = 9; code <= 17; ++code) TeamSquad::OnCommand(code, 1.0f, 0.05f, squad);
+    for (uint32_t code = COMMAND_SELECT_PITCH; code <= COMMAND_SELECT_PITCH_RIGHT_DOWN; ++code)
+        TeamSquad::OnCommand(code, 1.0f, 0.05f, squad);
     EXPECT_EQ(pitcher->pitches, (std::vector<int32_t>{8, 4, 0, 6, 5, 7, 2, 3, 1}));
-    TeamSquad::OnCommand(8, 1.0f, 0.05f, squad);
+    TeamSquad::OnCommand(COMMAND_START_PITCH, 1.0f, 0.05f, squad);
     EXPECT_EQ(pitcher->starts, 1);
 
     pitcher->pitches.clear();
     match->mPitchAllowed = 0;
-    TeamSquad::OnCommand(9, 1.0f, 0.05f, squad);
-    TeamSquad::OnCommand(8, 1.0f, 0.05f, squad);
+    TeamSquad::OnCommand(COMMAND_SELECT_PITCH, 1.0f, 0.05f, squad);
+    TeamSquad::OnCommand(COMMAND_START_PITCH, 1.0f, 0.05f, squad);
     match->mPitchAllowed = 1;
     match->SetTimeOut(1);
-    TeamSquad::OnCommand(17, 1.0f, 0.05f, squad);
-    TeamSquad::OnCommand(8, 1.0f, 0.05f, squad);
+    TeamSquad::OnCommand(COMMAND_SELECT_PITCH_RIGHT_DOWN, 1.0f, 0.05f, squad);
+    TeamSquad::OnCommand(COMMAND_START_PITCH, 1.0f, 0.05f, squad);
     // A batting squad does not pitch.
     match->SetTimeOut(0);
     squad->SetBatting(1, match);
-    TeamSquad::OnCommand(11, 1.0f, 0.05f, squad);
+    TeamSquad::OnCommand(COMMAND_SELECT_PITCH_DOWN, 1.0f, 0.05f, squad);
     EXPECT_TRUE(pitcher->pitches.empty());
     EXPECT_EQ(pitcher->starts, 1);
+}
+
+TEST_F(TeamSquadTest, EachCommandReachesOnlyItsOwnActionOfTheBatterOrThePitcher) {
+    TeamSquad* batting = MakeSquad(0);
+    TeamSquad* fielding = MakeSquad(0);
+    batting->SetBatting(1, match);
+    batting->NextBatter(match, 0);
+    ASSERT_NE(match->mBatter, nullptr);
+    SquadRole* batter = Role(match->mBatter->GetRole());
+    fielding->SetBatting(0, match);
+    fielding->GetCharacter(0)->SetRoles(fielding->GetOffenseRole(0), fielding->GetFieldingRole(0));
+    fielding->GetCharacter(0)->PrepareToBat(0);  // any role current: the pitcher's commands go to it
+    SquadRole* pitcher = Role(fielding->GetCharacter(0)->GetRole());
+    match->SetTimeOut(0);
+    match->mPitchAllowed = 1;
+    // Every code, and the two past the last, sent to both squads.
+    for (uint32_t code = 0; code <= COMMAND_COUNT + 1; ++code) {
+        if (code == COMMAND_RESET_PLAY) continue;  // ends the play: its own test
+        SCOPED_TRACE(code);
+        batter->swingPresses = batter->swingReleases = 0;
+        pitcher->starts = 0;
+        pitcher->pitches.clear();
+        TeamSquad::OnCommand(code, 1.0f, 0.05f, batting);
+        TeamSquad::OnCommand(code, 1.0f, 0.05f, fielding);
+        EXPECT_EQ(batter->swingPresses, code == COMMAND_SWING_PRESS ? 1 : 0);
+        EXPECT_EQ(batter->swingReleases, code == COMMAND_SWING_RELEASE ? 1 : 0);
+        EXPECT_EQ(pitcher->starts, code == COMMAND_START_PITCH ? 1 : 0);
+        const bool selects = code >= COMMAND_SELECT_PITCH && code <= COMMAND_SELECT_PITCH_RIGHT_DOWN;
+        EXPECT_EQ(pitcher->pitches.size(), selects ? 1u : 0u);
+    }
 }
 
 TEST_F(TeamSquadTest, RunnerOrdersNeedAFairHitOfThisPlayAndLeaveAHomeRunAlone) {
@@ -442,18 +478,22 @@ TEST_F(TeamSquadTest, RunnerOrdersNeedAFairHitOfThisPlayAndLeaveAHomeRunAlone) {
         match->mFairBall = c.fair;
         match->SetBallStatus(c.status);
         match->mBallGrounded = c.grounded;
-        for (uint32_t code : {18u, 21u, 23u}) TeamSquad::OnCommand(code, 12.0f, 0.05f, squad);
+        for (uint32_t code : {COMMAND_ADVANCE_RUNNERS, COMMAND_HOLD_RUNNERS, COMMAND_RETURN_RUNNERS})
+            TeamSquad::OnCommand(code, 12.0f, 0.05f, squad);
         EXPECT_EQ(squad->mAdvanceRunners, c.advance);
         EXPECT_EQ(squad->mHoldRunners, c.hold);
         EXPECT_EQ(squad->mReturnRunners, c.back);
-        for (uint32_t code : {19u, 22u, 24u}) TeamSquad::OnCommand(code, 12.0f, 0.05f, squad);
+        for (uint32_t code : {COMMAND_ADVANCE_RUNNERS_OFF, COMMAND_HOLD_RUNNERS_OFF, COMMAND_RETURN_RUNNERS_OFF})
+            TeamSquad::OnCommand(code, 12.0f, 0.05f, squad);
         EXPECT_EQ(squad->mAdvanceRunners + squad->mHoldRunners + squad->mReturnRunners, 0);
     }
 
     match->mHitTime = 11.0f, match->mFairBall = 1, match->mBallGrounded = 1;
-    TeamSquad::OnCommand(18, 12.0f, 0.05f, squad);
+    TeamSquad::OnCommand(COMMAND_ADVANCE_RUNNERS, 12.0f, 0.05f, squad);
     match->SetPlayState(HOME_RUN);
-    for (uint32_t code : {19u, 21u, 22u, 23u, 24u}) TeamSquad::OnCommand(code, 12.0f, 0.05f, squad);
+    for (uint32_t code : {COMMAND_ADVANCE_RUNNERS_OFF, COMMAND_HOLD_RUNNERS, COMMAND_HOLD_RUNNERS_OFF,
+                          COMMAND_RETURN_RUNNERS, COMMAND_RETURN_RUNNERS_OFF})
+        TeamSquad::OnCommand(code, 12.0f, 0.05f, squad);
     EXPECT_EQ(squad->mAdvanceRunners, 1);
     EXPECT_EQ(squad->mHoldRunners, 0);
     EXPECT_EQ(squad->mReturnRunners, 0);
@@ -470,7 +510,7 @@ TEST_F(TeamSquadTest, ResetCommandEndsThePlayAtOnce) {
     match->mTargetBase = 1;
     match->mThrowReceiver = other->GetCharacter(3);
     other->GetCharacter(3)->SetThrowRequested(1);
-    TeamSquad::OnCommand(25, 4.0f, 0.05f, squad);
+    TeamSquad::OnCommand(COMMAND_RESET_PLAY, 4.0f, 0.05f, squad);
     EXPECT_TRUE(match->IsTimeOut());
     EXPECT_EQ(match->GetPlayState(), NO_HIT_STATE);
     EXPECT_EQ(match->mHitType, NO_HIT_TYPE);
@@ -731,16 +771,17 @@ class HumanSquadTest : public SdlInputFixture {
 protected:
     void SetUp() override {
         SdlInputFixture::SetUp();
-        data = std::make_unique<PlayerData>();
-        LoadAnimationLibrary(nullptr, nullptr);
+        game = std::make_unique<FlatFieldGame>();
+        ASSERT_TRUE(game->Ok());
+        ASSERT_EQ(game->SetupForParts(PlayManager::PLAY_HUMAN_HUMAN), 0);
         TeamSquad::SetRoleMakers(&MakeFielding, &MakeOffense);
         keyboard = std::make_unique<nixKeyMapper>();
         ASSERT_TRUE(keyboard->Connect(nullptr, Window())) << nixDirectInput::GetConnectError();
         PushFocus(true);
         Frame();
         squad = new TeamSquad;
-        ASSERT_EQ(squad->Init(MakeTeam(), 0, 0, &manager, 1), 0);
-        match = manager.GetMatchState();
+        ASSERT_EQ(squad->Init(MakeTeam(), 0, 0, &game->manager, 1), 0);
+        match = game->manager.GetMatchState();
         match->SetTeams(squad, nullptr);
     }
     void TearDown() override {
@@ -748,7 +789,8 @@ protected:
         squad = nullptr;
         TeamSquad::SetRoleMakers(nullptr, nullptr);
         keyboard.reset();
-        data.reset();
+        if (game) match->SetTeams(nullptr, nullptr);
+        game.reset();
         SdlInputFixture::TearDown();
     }
     void Frame() {
@@ -756,9 +798,8 @@ protected:
         nixKeyMapper::Poll();
         if (squad) squad->Update(time += 0.05f, 0.05f, match);
     }
-    std::unique_ptr<PlayerData> data;
+    std::unique_ptr<FlatFieldGame> game;
     std::unique_ptr<nixKeyMapper> keyboard;
-    PlayManager manager{0, true};
     MatchState* match = nullptr;
     RefPtr<TeamSquad> squad;
     float time = 1.0f;
@@ -861,8 +902,9 @@ TEST_F(RealRolesSquadTest, AComputerFielderHoldingTheBallInALivePlayThrowsWithin
 }
 
 TEST_F(RealRolesSquadTest, AResetEndsThePlayWithTheBallInTheFieldingPitchersHand) {
-    TeamSquad* home = MakeSquad(1);
-    TeamSquad* visitors = MakeSquad(1);
+    // The game's own squads: the reset is the play manager's, over the squads it set up.
+    TeamSquad* home = manager.GetSquad(0);
+    TeamSquad* visitors = manager.GetSquad(1);
     match->SetTeams(home, visitors);
     home->SetBatting(0, match);
     visitors->SetBatting(1, match);
@@ -880,7 +922,7 @@ TEST_F(RealRolesSquadTest, AResetEndsThePlayWithTheBallInTheFieldingPitchersHand
         fielding->GetCharacter(RIGHT_FIELD)->SetThrowRequested(1);
         manager.ResetPlay(time, 0.05f);
         EXPECT_EQ(match->GetBallHolder(), fielding->GetCharacter(PITCHER));
-        EXPECT_EQ(match->GetBallStatus(), BALL_PITCHER);
+        EXPECT_EQ(match->GetBallStatus(), BALL_PITCHER_READY);
         EXPECT_TRUE(match->IsTimeOut());
         EXPECT_EQ(match->GetPlayState(), NO_HIT_STATE);
         EXPECT_EQ(match->mThrowBase, 7);

@@ -31,7 +31,6 @@ std::string ReadAll(const std::string& path) { return ReadFileText(path); }
 // Screen regions in the game's 640 x 480 pixels, scaled to the window's picture.
 struct Screen : GameScreen {
     bool IsTeamPhoto() const { return Share(0, 150, 640, 200, 100, 160, 222, 30) > 0.8 && Share(480, 445, 640, 480, 16, 16, 24, 12) > 0.6; }
-    bool LoadingBarFilled() const { return Share(22, 457, 80, 468, 0xF5, 0x36, 0x08, 30) > 0.8; }
     // Neither a menu nor the team photo: a video plays.
     bool IsVideo() const { return !IsMenu() && !IsTeamPhoto() && Share(0, 0, 640, 480, 0, 0, 0, 8) < 0.5; }
 };
@@ -67,7 +66,8 @@ protected:
             setenv("REVARAZA_SETTINGS_DIR", settings.c_str(), 1);
             setenv("REVARAZA_DATA_DIR", data.c_str(), 1);
             setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-            setenv("REVARAZA_BUILD_KIND", "asan", 1);
+            // The program of the build these tests belong to, wherever that build folder is.
+            setenv("REVARAZA_BUILD_DIR", REVARAZA_BINARY_DIR, 1);
             setenv("REVARAZA_MESSAGE_BOXES", "off", 1);
             setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
             execl(play.c_str(), play.c_str(), (char*)nullptr);
@@ -75,7 +75,9 @@ protected:
         }
     }
     // Takes pictures until one satisfies the test or the time runs out; the last one is kept.
-    bool WaitFor(const char* name, const std::function<bool(const Screen&)>& test, double seconds) {
+    // Between pictures it waits 'pauseMs': a screen up for only a moment (the loading screen of a
+    // quick load) is looked for with none.
+    bool WaitFor(const char* name, const std::function<bool(const Screen&)>& test, double seconds, int pauseMs = 50) {
         auto end = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
         do {
             if (!window) window = XDriver::FindWindow(pid);
@@ -87,7 +89,7 @@ protected:
                 }
             }
             if (waitpid(pid, &status, WNOHANG) == pid) return ended = true, false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
         } while (Clock::now() < end);
         if (!last.picture.Empty()) last.picture.SavePpm((shots / (std::string(name) + "-failed.ppm")).string());
         return false;
@@ -127,11 +129,14 @@ TEST_F(PlayAcceptance, FromTheIntroThroughASingleGameBackToTheMainMenuAndOut) {
     ASSERT_TRUE(WaitFor("intro", [](const Screen& s) { return s.IsVideo(); }, 240)) << Err();
     auto keyAt = Clock::now();
     Key("space");
-    ASSERT_TRUE(WaitFor("loading", [](const Screen& s) { return s.IsTeamPhoto(); }, 60)) << Err();
+    // The loading screen stands only as long as the animations take to load, which can be less
+    // than one picture's capture: the menu after it shows the key was taken as well. (What the
+    // loading screen shows, the full bar last, is held in-process by the loading-screen tests.)
+    auto menu = [](const Screen& s) { return s.IsMenu() && s.Focused(195, 142, 445, 170); };
+    ASSERT_TRUE(WaitFor("loading", [&](const Screen& s) { return s.IsTeamPhoto() || menu(s); }, 60, 0)) << Err();
     EXPECT_LT(Clock::now() - keyAt, std::chrono::milliseconds(1500)) << "the key skipped the two-second intro";
-    EXPECT_TRUE(WaitFor("loading-bar", [](const Screen& s) { return s.IsTeamPhoto() && s.LoadingBarFilled(); }, 60)) << Err();
 
-    ASSERT_TRUE(WaitFor("main-menu", [](const Screen& s) { return s.IsMenu() && s.Focused(195, 142, 445, 170); }, 120)) << Err();
+    ASSERT_TRUE(WaitFor("main-menu", menu, 120)) << Err();
     Key("Return");  // "Single Game"
     ASSERT_TRUE(WaitFor("single-game", [](const Screen& s) { return s.IsMenu() && s.Focused(75, 155, 375, 183); }, 60)) << Err();
     for (int i = 0; i < 6; ++i) Key("Down");

@@ -34,7 +34,8 @@ struct Child {
 };
 
 // Starts the program with the scratch settings and its own runtime folder (so the lock is its own).
-Child Start(const ScratchSettings& scratch) {
+// With real message boxes it runs in a process group of its own, which holds whatever it forks.
+Child Start(const ScratchSettings& scratch, bool messageBoxes = false) {
     Child c;
     c.errPath = (scratch.Root() / ("stderr-" + std::to_string(std::rand()))).string();
     std::string runtime = (scratch.Root() / "run").string();
@@ -46,7 +47,12 @@ Child Start(const ScratchSettings& scratch) {
         dup2(fd, 2);
         setenv("REVARAZA_SETTINGS_DIR", settings.c_str(), 1);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        setenv("REVARAZA_MESSAGE_BOXES", "off", 1);
+        if (messageBoxes) {
+            ::setpgid(0, 0);
+            unsetenv("REVARAZA_MESSAGE_BOXES");
+        } else {
+            setenv("REVARAZA_MESSAGE_BOXES", "off", 1);
+        }
         execl(kProgram.c_str(), kProgram.c_str(), (char*)nullptr);
         _exit(127);
     }
@@ -133,8 +139,13 @@ TEST_F(RevarazaProgram, RefusesToStartWithoutInstallation) {
     EXPECT_GE(status, 0) << "it must end by itself";
     EXPECT_NE(err.find("You must install QVT Revaraza before running it."), std::string::npos) << err;
     EXPECT_NE(err.find("ERROR"), std::string::npos) << err;
-    std::string tree = std::filesystem::canonical(REVARAZA_SOURCE_DIR).string();
-    EXPECT_NE(err.find("run scripts/play in " + tree), std::string::npos) << "run from the source tree: " << err;
+    // A program in a source tree's build folder (build/<kind>/revaraza) names the tree to install
+    // from; one built anywhere else has no tree to name.
+    const std::filesystem::path tree = std::filesystem::canonical(REVARAZA_BINARY_DIR).parent_path().parent_path();
+    if (std::filesystem::exists(tree / "scripts" / "play"))
+        EXPECT_NE(err.find("run scripts/play in " + tree.string()), std::string::npos) << "run from the source tree: " << err;
+    else
+        EXPECT_EQ(err.find("run scripts/play"), std::string::npos) << "no source tree around the build: " << err;
     // The first run wrote the complete set of install values.
     ::setenv("REVARAZA_SETTINGS_DIR", scratch.Dir().c_str(), 1);
     int32_t complete = -1;
@@ -334,4 +345,85 @@ TEST_F(RevarazaProgram, WithoutAReachableDisplayItSaysSoAndEnds) {
     std::string err = ReadAll(c.errPath);
     EXPECT_EQ(status, 1) << err;
     EXPECT_NE(err.find("the display \"" + name + "\" cannot be reached"), std::string::npos) << err;
+}
+
+// A message box is shown by a helper process the window system library forks. A game killed while
+// its box is open leaves the helper (and its box) on screen; the helper must not keep the
+// single-instance lock, or every later start would end at once, silently.
+TEST_F(RevarazaProgram, AGameKilledUnderAMessageBoxDoesNotBlockTheNextStart) {
+    if (!XDriver::Available()) GTEST_SKIP() << "Xvfb missing (scripts/setup installs it)";
+    PrivateXServer server(640, 480);
+    ASSERT_TRUE(server.Running());
+    const std::string lockFile = (scratch.Root() / "run" / "QVT City League Revaraza.lock").string();
+    const std::string text = "You must install QVT Revaraza before running it.";
+    // Without an install the start-up's box comes first; a killed start leaves its box open.
+    Child first = Start(scratch, true);
+    bool boxed = false;
+    for (int i = 0; i < 1200 && !boxed && WaitFor(first.pid, 0) < 0; ++i) {
+        boxed = ReadAll(first.errPath).find(text) != std::string::npos && WindowListed("ERROR");
+        if (!boxed) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(boxed) << ReadAll(first.errPath);
+    kill(first.pid, SIGKILL);
+    waitpid(first.pid, nullptr, 0);
+    EXPECT_TRUE(WindowListed("ERROR")) << "the killed game's box stays open";
+    EXPECT_FALSE(LockHeldElsewhere(lockFile)) << "the box's helper keeps the lock";
+    // The next start gets past the lock: it reaches its own message.
+    Child second = Start(scratch);
+    int status = WaitFor(second.pid, 60);
+    if (status < 0) kill(second.pid, SIGKILL), waitpid(second.pid, nullptr, 0);
+    EXPECT_NE(ReadAll(second.errPath).find(text), std::string::npos) << "the start ended at the lock";
+    EXPECT_NE(status, 0);
+    ::killpg(first.pid, SIGKILL);
+}
+
+// The stamp promises each file the generator wrote, by size and digest: a file zeroed, cut or lost
+// since is found at the next install step and the data set is written again, byte for byte.
+TEST_F(RevarazaProgram, TheInstallStepWritesAgainADataFileThatIsNoLongerWhatItWrote) {
+    const std::filesystem::path data = scratch.Root() / "data";
+    auto [code, out] = RunInstallStep(scratch);
+    ASSERT_EQ(code, 0) << out;
+    std::tie(code, out) = RunInstallStep(scratch);
+    ASSERT_NE(out.find("is current"), std::string::npos) << out;
+    struct Row {
+        const char* what;
+        const char* file;
+        void (*damage)(const std::filesystem::path&);
+    };
+    const Row rows[] = {
+        {"zeroed", "qvt.db",
+         [](const std::filesystem::path& p) {
+             const std::string zeros(std::filesystem::file_size(p), '\0');
+             FILE* f = std::fopen(p.c_str(), "r+b");
+             std::fwrite(zeros.data(), 1, zeros.size(), f);
+             std::fclose(f);
+         }},
+        {"cut", "qvtInterface.db",
+         [](const std::filesystem::path& p) { std::filesystem::resize_file(p, std::filesystem::file_size(p) / 2); }},
+        {"one byte changed", "qvt11.db",
+         [](const std::filesystem::path& p) {
+             FILE* f = std::fopen(p.c_str(), "r+b");
+             std::fseek(f, long(std::filesystem::file_size(p) / 3), SEEK_SET);
+             int c = std::fgetc(f);
+             std::fseek(f, -1, SEEK_CUR);
+             std::fputc(c ^ 0x20, f);
+             std::fclose(f);
+         }},
+        {"removed", "qvt.db", [](const std::filesystem::path& p) { std::filesystem::remove(p); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.file) + " " + row.what);
+        const std::filesystem::path file = data / row.file;
+        const std::string written = ReadAll(file.string());
+        ASSERT_FALSE(written.empty());
+        row.damage(file);
+        ASSERT_NE(ReadAll(file.string()), written);
+        std::tie(code, out) = RunInstallStep(scratch);
+        EXPECT_EQ(code, 0) << out;
+        EXPECT_EQ(out.find("is current"), std::string::npos) << out;
+        EXPECT_NE(out.find(row.file), std::string::npos) << "what differs is named: " << out;
+        EXPECT_EQ(ReadAll(file.string()), written) << "written again as the generator writes it";
+        std::tie(code, out) = RunInstallStep(scratch);
+        EXPECT_NE(out.find("is current"), std::string::npos) << out;
+    }
 }

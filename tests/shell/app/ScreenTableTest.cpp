@@ -290,6 +290,10 @@ TEST_F(ScreenTable, AFailedStartStaysOnTheSetUpWithItsChoicesAndTheBar) {
     app.ChangeScreen(SCREEN_SINGLE_GAME);
     SetupWindow()->OnRight(2);
     Activate(SingleGameSetupWindow::PLAY);
+    // The player is told, over the set-up, and goes back to it.
+    ASSERT_TRUE(app.IsMessageShown());
+    EXPECT_EQ(app.GetScreenUnderMessage(), app.GetScreen(SCREEN_SINGLE_GAME));
+    app.AnswerMessage(0);
     EXPECT_EQ(app.GetCurrentScreenId(), SCREEN_SINGLE_GAME);
     EXPECT_STREQ(Value(2)->GetText(), "State");
     auto* bar = dynamic_cast<MeterBar*>(Current()->GetControl(SingleGameSetupWindow::BAR_ID));
@@ -297,6 +301,7 @@ TEST_F(ScreenTable, AFailedStartStaysOnTheSetUpWithItsChoicesAndTheBar) {
     EXPECT_FLOAT_EQ(bar->mFillFraction, 1.0f) << "the start's progress reached the bar";
     // A second try has one bar, filled afresh.
     Activate(SingleGameSetupWindow::PLAY);
+    app.AnswerMessage(0);
     bar = dynamic_cast<MeterBar*>(Current()->GetControl(SingleGameSetupWindow::BAR_ID));
     ASSERT_NE(bar, nullptr);
     EXPECT_FLOAT_EQ(bar->mFillFraction, 1.0f);

@@ -321,3 +321,52 @@ TEST_F(TeamEditorProgram, ATeamMadeEditedAndDeletedByKeysAndClicksIsInTheFileAft
     ASSERT_TRUE(WaitFor("nothing-to-delete", &Screen::IsMessage, 60)) << Err();
     Stop();
 }
+
+// The figure stands whole inside its view in each of the three views, batting right and left, man
+// and woman: the view's edge rows and columns are the clear sky blue, a figure stands within them,
+// and the frame round the view is whole (the bat's picture above it reaches its top border).
+TEST_F(TeamEditorProgram, TheFigureStandsWholeInsideItsViewInEveryViewForBothSides) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(ToTeamsMenu());
+    Click(320, 226);  // "Create Co-Rec Team": its first player is a man who bats right
+    ASSERT_TRUE(WaitFor("whole-opening", &Screen::IsEditor, 60)) << Err();
+    const auto viewUp = [&] { Click(359, 262); };
+    const auto viewDown = [&] { Click(359, 276); };
+    const auto otherSide = [&] { Step(BATS, +1); };
+    const auto otherSex = [&] { Step(SEX, +1); };
+    const struct {
+        const char* name;
+        std::function<void()> step;  // from the row before
+    } views[] = {{"opening view 1, man batting right", [] {}},
+                 {"view 2, man batting right", viewUp},
+                 {"view 0, man batting right", [&] { viewDown(), viewDown(); }},
+                 {"view 0, man batting left", otherSide},
+                 {"view 1, man batting left", viewUp},
+                 {"view 2, man batting left", viewUp},
+                 {"view 2, woman batting left", otherSex},
+                 {"view 0, woman batting left", [&] { viewDown(), viewDown(); }},
+                 {"view 0, woman batting right", otherSide},
+                 {"view 1, woman batting right", viewUp},
+                 {"view 2, woman batting right", viewUp}};
+    const int sky[3] = {110, 159, 223}, frame[3] = {120, 92, 40};
+    for (const auto& view : views) {
+        SCOPED_TRACE(view.name);
+        view.step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        ASSERT_TRUE(WaitFor(std::string("whole-") + view.name, &Screen::IsEditor, 60)) << Err();
+        const Screen& s = last;
+        auto all = [&](int l, int t, int r, int b, const int* c) { return s.Share(l, t, r, b, c[0], c[1], c[2], 16) == 1.0; };
+        // The view is (384, 155, 544, 360); its outermost two rows and columns show no figure.
+        EXPECT_TRUE(all(384, 155, 544, 157, sky)) << "top edge";
+        EXPECT_TRUE(all(384, 358, 544, 360, sky)) << "bottom edge";
+        EXPECT_TRUE(all(384, 155, 386, 360, sky)) << "left edge";
+        EXPECT_TRUE(all(542, 155, 544, 360, sky)) << "right edge";
+        EXPECT_LT(s.Share(384, 155, 544, 360, sky[0], sky[1], sky[2], 16), 0.97) << "a figure in the view";
+        // The frame, three pixels round it.
+        EXPECT_TRUE(all(381, 152, 547, 155, frame)) << "frame's top";
+        EXPECT_TRUE(all(381, 360, 547, 363, frame)) << "frame's bottom";
+        EXPECT_TRUE(all(381, 152, 384, 363, frame)) << "frame's left";
+        EXPECT_TRUE(all(544, 152, 547, 363, frame)) << "frame's right";
+    }
+    Stop();
+}

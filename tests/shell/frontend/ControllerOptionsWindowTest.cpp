@@ -201,11 +201,16 @@ TEST_F(ControllerOptions, TheKeyOrButtonThatStartsACaptureIsNotBoundButAPressAft
     ASSERT_TRUE(Window()->IsCapturing());
     EXPECT_EQ(Window()->GetCaptureSlot(), kSwing.slot);
     EXPECT_EQ(Bound(0, kSwing), swingBefore);
-    // Escape cannot be bound: the capture goes on. Return pressed anew is bound, and the slot that
-    // held it before is emptied; player two keeps his.
+    // Escape cannot be bound: it ends the capture, and the slot keeps its input.
     const uint32_t playerTwoPitch = Bound(1, kPitch);
     Key(SDL_SCANCODE_ESCAPE);
-    EXPECT_TRUE(Window()->IsCapturing());
+    EXPECT_FALSE(Window()->IsCapturing());
+    EXPECT_EQ(Bound(0, kSwing), swingBefore);
+    EXPECT_EQ(Shown(0, kSwing), Name(swingBefore));
+    // Started again with Return, Return pressed anew is bound, and the slot that held it before is
+    // emptied; player two keeps his.
+    Key(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(Window()->IsCapturing());
     Key(SDL_SCANCODE_RETURN);
     EXPECT_FALSE(Window()->IsCapturing());
     EXPECT_EQ(Bound(0, kSwing), uint32_t(DIK_RETURN));
@@ -255,6 +260,48 @@ TEST_F(ControllerOptions, TheKeyOrButtonThatStartsACaptureIsNotBoundButAPressAft
     app->ChangeScreen(SCREEN_OPTIONS);
     Open();
     EXPECT_EQ(Bound(0, kPitch), uint32_t(DIK_RETURN));
+}
+
+// A click on another control ends a capture without binding the click: on another box it starts
+// that box's capture, on "Back" it leaves with the old bindings written. A click on the capturing
+// box itself, or beside every control, is the input bound.
+TEST_F(ControllerOptions, AClickOnAnotherControlCancelsTheCaptureWithoutBindingIt) {
+    Open();
+    const uint32_t pitch = Bound(0, kPitch), throwing = Bound(1, kThrow);
+    ClickBox(0, kPitch);
+    ASSERT_TRUE(Window()->IsCapturing());
+    ASSERT_EQ(Window()->GetCaptureSlot(), kPitch.slot);
+    ClickBox(0, kSwing);
+    ASSERT_TRUE(Window()->IsCapturing());
+    EXPECT_EQ(Window()->GetCaptureSlot(), kSwing.slot) << "the click on the other box starts its capture";
+    EXPECT_EQ(Bound(0, kPitch), pitch);
+    EXPECT_EQ(Shown(0, kPitch), Name(pitch));
+    EXPECT_FALSE(Box(0, kPitch)->IsCapturing());
+    EXPECT_TRUE(Box(0, kSwing)->IsCapturing());
+
+    // The capturing box clicked again takes the click as its input.
+    ClickBox(0, kSwing);
+    EXPECT_FALSE(Window()->IsCapturing());
+    EXPECT_EQ(Bound(0, kSwing), C::MOUSE);
+    EXPECT_EQ(Shown(0, kSwing), "Mouse Btn 1");
+    // So does a click where no control is.
+    ClickBox(1, kThrow);
+    ASSERT_TRUE(Window()->IsCapturing());
+    Click(620, 100);
+    EXPECT_FALSE(Window()->IsCapturing());
+    EXPECT_EQ(Bound(1, kThrow), C::MOUSE);
+    ASSERT_NE(throwing, C::MOUSE);
+
+    // "Back" during a capture leaves without binding it; what was bound before is written.
+    ClickBox(0, kPitch);
+    ASSERT_TRUE(Window()->IsCapturing());
+    Click(190, 382);
+    Frames(2);
+    EXPECT_EQ(app->GetCurrentScreenId(), SCREEN_OPTIONS);
+    uint32_t saved[C::SLOTS] = {};
+    PlayerControls::LoadBindings(0, saved);
+    EXPECT_EQ(saved[kPitch.slot], pitch);
+    EXPECT_EQ(saved[kSwing.slot], C::MOUSE);
 }
 
 TEST_F(ControllerOptions, BackWritesBothPlayersEvenUnchanged) {

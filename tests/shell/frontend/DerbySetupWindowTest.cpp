@@ -138,6 +138,10 @@ TEST_F(DerbySetup, AFailedStartStaysWithItsChoicesAndTheBar) {
     Press(Row::GAME_OUTS, +1);
     Activate(DerbySetupWindow::PLAY);
     EXPECT_EQ(app.derbyStarts.size(), 1u);
+    // The player is told, over the set-up, and goes back to it.
+    ASSERT_TRUE(app.IsMessageShown());
+    EXPECT_EQ(app.GetScreenUnderMessage(), app.GetScreen(SCREEN_DERBY));
+    app.AnswerMessage(0);
     EXPECT_EQ(app.GetCurrentScreenId(), SCREEN_DERBY);
     EXPECT_EQ(Shown(Row::GAME_OUTS), "15 Out");
     auto* bar = dynamic_cast<MeterBar*>(Window()->GetControl(DerbySetupWindow::BAR_ID));

@@ -18,6 +18,7 @@
 #include "game/match/session/GameSession.h"
 #include "shell/app/ScreenTable.h"
 #include "shell/frontend/SavedGameWindows.h"
+#include "shell/ingame/MessageBoxWindow.h"
 #include "tests/support/InstalledGame.h"
 
 namespace fs = std::filesystem;
@@ -144,10 +145,18 @@ TEST_F(SavedGameWindows, AFailedLoadShowsItsPictureForTwoSecondsAndStays) {
     ASSERT_TRUE(window);
     EXPECT_EQ(NameBox(), "Broken");
     Activate(SavedGameWindow::ACTION);
-    EXPECT_EQ(app.GetCurrentScreenId(), SCREEN_LOAD_GAME);
     EXPECT_FALSE(app.HasGame());
     EXPECT_TRUE(window->IsFailureShown());
     EXPECT_EQ(window->GetControl(SavedGameWindow::PROGRESS), nullptr) << "the bar is taken away";
+    // The reason in the message box over the window, which stays.
+    ASSERT_TRUE(app.IsMessageShown());
+    EXPECT_EQ(app.GetScreenUnderMessage(), window);
+    auto* box = dynamic_cast<MessageBoxWindow*>(app.GetScreen(SCREEN_MESSAGE_BOX));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->GetMessageText(), app.GetSavedGameError());
+    EXPECT_NE(box->GetMessageText().find("ends before the end of its header"), std::string::npos) << box->GetMessageText();
+    app.AnswerMessage(0);
+    EXPECT_EQ(app.GetCurrentScreenId(), SCREEN_LOAD_GAME);
     for (int i = 0; i < 9; ++i) Frame(0.2);
     EXPECT_TRUE(window->IsFailureShown());
     Frame(0.2);

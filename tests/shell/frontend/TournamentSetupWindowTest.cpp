@@ -118,11 +118,15 @@ TEST_F(TournamentSetup, ALeagueShortOfOpponentsIsRefused) {
     EXPECT_EQ(app.starts.size(), 1u);
 }
 
-// A failed start leaves the window open; an empty team row starts nothing.
+// A failed start is told to the player over the window, which stays open; an empty team row
+// starts nothing.
 TEST_F(TournamentSetup, AFailedStartOrAnEmptyTeamRowStaysInTheWindow) {
     app.startResult = false;
     Activate(TournamentSetupWindow::PLAY);
     EXPECT_EQ(app.starts.size(), 1u);
+    ASSERT_TRUE(app.IsMessageShown());
+    EXPECT_EQ(app.GetScreenUnderMessage(), app.GetScreen(SCREEN_TOURNAMENT));
+    app.AnswerMessage(0);
     EXPECT_EQ(app.GetCurrentScreenId(), SCREEN_TOURNAMENT);
     TeamList* teams = app.GetTeamList();
     for (int i = 0; i < teams->Count(); ++i)

@@ -13,14 +13,21 @@
 #include <string>
 #include <vector>
 
+#include "framework/nixDebugText.h"
+#include "framework/nixFrameTrace.h"
 #include "framework/nixKeyMapper.h"
 #include "framework/nixRandom.h"
 #include "framework/nixSkyDome.h"
 #include "framework/nixWeather.h"
 #include "framework/nixSlushCamera.h"
 #include "game/data/GameSettings.h"
+#include "game/data/SoundEffectBank.h"
 #include "game/data/TeamList.h"
 #include "game/field/AnimationLibrary.h"
+#include "game/field/BallNode.h"
+#include "game/field/BallTrailEffect.h"
+#include "game/field/BaseRunnerCoordinator.h"
+#include "game/field/OffenseRole.h"
 #include "game/field/MatchState.h"
 #include "game/field/PlayerCharacter.h"
 #include "game/field/TeamSquad.h"
@@ -30,7 +37,10 @@
 #include "game/match/presentation/ClodTriangleCounter.h"
 #include "game/match/presentation/SkyController.h"
 #include "game/match/session/GameSession.h"
+#include "platform/NiGLRenderer.h"
+#include "platform/NiImage.h"
 #include "platform/PlatformMessages.h"
+#include "platform/PlatformSafeFile.h"
 #include "platform/PlatformSettings.h"
 #include "shell/app/RevarazaApp.h"
 #include "shell/app/ScreenTable.h"
@@ -42,12 +52,14 @@
 #include "shell/ingame/BoxScorePanel.h"
 #include "shell/ingame/DerbyLeaderPanel.h"
 #include "shell/ingame/GameWindow.h"
+#include "shell/ingame/MessageBoxWindow.h"
 #include "shell/ingame/PauseMenuWindow.h"
 #include "shell/ingame/Scoreboard.h"
 #include "tests/framework/uDBTestArchive.h"
 #include "tests/support/SceneFixtures.h"
 #include "tests/support/ScratchSettings.h"
 #include "tests/support/SeededTeamFile.h"
+#include "tests/support/XScreenshot.h"
 #include "tools/common/ImageWriter.h"
 #include "tools/common/Install.h"
 #include "tools/revaraza-data/Generator.h"
@@ -73,6 +85,10 @@ protected:
 
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server";
+        // An X server of its own: the other tests' windows on a shared one take the keyboard focus
+        // now and then, and a key pressed meanwhile never reaches the game.
+        server = std::make_unique<PrivateXServer>(1024, 768);
+        if (!server->Running()) server.reset();
         // The application moves into its install folder, which goes with the scratch folder.
         oldCwd = fs::current_path();
         ::setenv("REVARAZA_MESSAGE_BOXES", "off", 1);
@@ -86,12 +102,10 @@ protected:
         app = std::make_unique<TestApp>();
         ASSERT_TRUE(app->Init());
         LoadAnimationLibrary(nullptr, nullptr);
-        // As in a program started afresh: the play's times are taken from the match clock, and a
-        // seeded game plays the same only from the same clock.
-        MatchClock = 0.0f;
     }
     void TearDown() override {
         app.reset();
+        server.reset();
         ClearAnimationLibrary();
         std::error_code ec;
         if (!oldCwd.empty()) fs::current_path(oldCwd, ec);
@@ -124,6 +138,17 @@ protected:
         app->ChangeScreen(SCREEN_GAME);
         ASSERT_EQ(app->GetCurrentScreenId(), SCREEN_GAME);
     }
+    // The derby the set-up window starts with its first choices, in the game window.
+    void StartDerbyFromItsSetUp() {
+    app->ChangeScreen(SCREEN_DERBY);
+    auto* setup = dynamic_cast<DerbySetupWindow*>(app->GetCurrentScreen());
+    ASSERT_TRUE(setup);
+    gRandom.Seed(5);
+    setup->OnActivate(DerbySetupWindow::PLAY);
+    ASSERT_TRUE(Game() && Game()->IsDerby());
+    for (int i = 0; i < 3; ++i) Frame();
+    ASSERT_EQ(app->GetCurrentScreenId(), SCREEN_GAME);
+    }
     GameSession* Game() const { return app->GetGame(); }
     MatchState* Match() const {
         PlayManager* m = Game() ? Game()->GetPlayManager() : nullptr;
@@ -148,6 +173,13 @@ protected:
             if (done()) return true;
         }
         return false;
+    }
+    // From the bottom of the seventh set up below: two outs once the home side is up, so that its
+    // next out ends the game, a few plays away (well within five minutes of play).
+    bool PlayToTheGameOver() {
+        if (!RunUntil(60 * 60, [&] { return Match()->GetHalf() == 1; })) return false;
+        Match()->mOuts = 2;
+        return RunUntil(60 * 60 * 5, [&] { return Game()->GetPlayManager()->IsGameOver(); });
     }
     // A key pressed for one frame and released in the next. The window takes the keyboard focus
     // first: the keyboard is read only while the game's window has it, and other programs' windows
@@ -194,6 +226,7 @@ protected:
     static bool Dirt(Rgb p) { return p.r > p.b + 40 && p.r > p.g; }
 
     ScratchSettings scratch;
+    std::unique_ptr<PrivateXServer> server;
     std::unique_ptr<TestApp> app;
     fs::path oldCwd;
     double t = 0.0;
@@ -230,7 +263,7 @@ TEST_F(GameOnScreen, AMinuteOfComputerPlayWithTheHeadUpDisplay) {
     EXPECT_GT(CountPixels(entry, 461, 10, 630, 130, Grass), 3000);
     EXPECT_GT(CountPixels(entry, 478, 286, 631, 471, White), 300);
 
-    const float start = MatchClock;
+    const float start = Game()->GetMatchClock();
     ASSERT_TRUE(RunUntil(60 * 40, [&] { return Match()->mPitchReleaseTime >= 0.0f; })) << "no pitch";
     auto first = Screenshot("first-pitch");
     // The figures on the field in the 3D view, in their uniforms' colours, and the batter's card over it.
@@ -267,7 +300,7 @@ TEST_F(GameOnScreen, AMinuteOfComputerPlayWithTheHeadUpDisplay) {
     float flightPath = 0.0f;
     Vec3 last = camera->GetWorldTranslate();
     std::vector<uint8_t> flight;
-    while (MatchClock - start < 60.0f) {
+    while (Game()->GetMatchClock() - start < 60.0f) {
         Frame();
         ++frames;
         ASSERT_FALSE(Game()->GetPlayManager()->IsGameOver());
@@ -295,6 +328,25 @@ TEST_F(GameOnScreen, AMinuteOfComputerPlayWithTheHeadUpDisplay) {
     EXPECT_EQ(ballBehind, 0);
     ASSERT_FALSE(flight.empty());
     EXPECT_GT(CountPixels(flight, 0, 160, 460, 480, [](Rgb p) { return Grass(p) || Dirt(p); }), 460 * 320 / 4);
+}
+
+// The menus' textures leave video memory when a game starts: a picture drawn in the menus stays
+// resident while they run (a second draw uploads nothing) and is uploaded anew when drawn after
+// the start.
+TEST_F(GameOnScreen, AGameStartPurgesTheTexturesTheMenusLeftInVideoMemory) {
+    auto* renderer = dynamic_cast<NiGLRenderer*>(app->GetRenderer().Get());
+    ASSERT_TRUE(renderer);
+    RefPtr<NiImage> picture = new NiImage(new NiRawImageData(8, 8, NiRawImageData::RGB24));
+    auto draw = [&] {
+        const int before = renderer->GetTextureUploadCount();
+        renderer->Blit(picture, 0, 8, 0, 8, 0, 0, 0);
+        return renderer->GetTextureUploadCount() - before;
+    };
+    EXPECT_EQ(draw(), 1) << "first use";
+    EXPECT_EQ(draw(), 0) << "resident";
+    StartComputerGame();
+    EXPECT_EQ(draw(), 1) << "purged by the start, uploaded again on use";
+    EXPECT_EQ(draw(), 0);
 }
 
 // Every frame of the game ends with the triangle count of its level-of-detail meshes cleared.
@@ -336,14 +388,13 @@ std::string BoxScore(PlayManager& manager, nixSlushCamera& camera) {
 TEST_F(GameOnScreen, ASeededGamePlaysTheSameTwice) {
     std::string scores[2];
     for (int run = 0; run < 2; ++run) {
-        // As a program started afresh: the frame time and the match clock from 0.
+        // As a program started afresh: the frame time from 0, and the new game's match clock with it.
         t = 0.0;
-        MatchClock = 0.0f;
         StartComputerGame();
         ASSERT_TRUE(Match());
         // Long enough for a batted ball, which the camera follows out among the fielders.
         int flightFrames = 0;
-        while (MatchClock < 70.0f) {
+        while (Game()->GetMatchClock() < 70.0f) {
             Frame();
             flightFrames += Match()->GetBallStatus() == BALL_IN_FLIGHT;
         }
@@ -363,30 +414,32 @@ TEST_F(GameOnScreen, EscapePausesAndResumeGoesBackWithTheCountUnchanged) {
     ASSERT_TRUE(RunUntil(60 * 30, [&] { return Match()->GetBalls() + Match()->GetStrikes() > 0; }));
     ASSERT_TRUE(PressUntil(SDL_SCANCODE_ESCAPE, [&] { return app->GetCurrentScreenId() == SCREEN_PAUSE; }));
     const int balls = Match()->GetBalls(), strikes = Match()->GetStrikes(), outs = Match()->GetOuts();
-    const float clock = MatchClock;
+    const float clock = Game()->GetMatchClock();
     for (int i = 0; i < 120; ++i) Frame();  // the match stands still under the menu
-    EXPECT_EQ(MatchClock, clock);
+    EXPECT_EQ(Game()->GetMatchClock(), clock);
     static_cast<PauseMenuWindow*>(app->GetScreen(SCREEN_PAUSE))->OnActivate(PauseMenuWindow::RESUME);
     Frame();
     ASSERT_EQ(app->GetCurrentScreenId(), SCREEN_GAME);
     EXPECT_EQ(Match()->GetBalls(), balls);
     EXPECT_EQ(Match()->GetStrikes(), strikes);
     EXPECT_EQ(Match()->GetOuts(), outs);
-    EXPECT_GE(MatchClock, clock);  // the entry step does not take the clock back
+    EXPECT_GE(Game()->GetMatchClock(), clock);  // the entry step does not take the clock back
 }
 
 }  // namespace
 
 namespace {
 
-// The third out of the top of the seventh just made, the game tied: the home team bats last and
-// its first run ends the game.
+// The third out of the top of the seventh just made, the visitors five runs ahead: the home team
+// bats last, and the game ends with its third out unless it scores five runs first (six end it at
+// once). Only a tie would play on.
 void SetBottomOfTheSeventh(MatchState& match) {
+    const int32_t visitors[7] = {1, 1, 0, 2, 0, 3, 0}, home[7] = {0, 0, 0, 0, 1, 1, 0};
     for (int n = 1; n <= 7; ++n) {
-        match.SetInningRuns(0, n, n <= 2 ? 1 : 0);
-        match.SetInningRuns(1, n, n == 5 || n == 6 ? 1 : 0);
+        match.SetInningRuns(0, n, visitors[n - 1]);
+        match.SetInningRuns(1, n, home[n - 1]);
     }
-    match.mVisitorRuns = 2;
+    match.mVisitorRuns = 7;
     match.mHomeTeamRuns = 2;
     match.mInning = 7;
     match.mHalf = 0;
@@ -413,7 +466,7 @@ TEST_F(GameOnScreen, GameOverSequenceCommitsOnceAndWritesTheTeamFile) {
     const std::string homeName = home->GetName(), awayName = away->GetName();
     const std::vector<int32_t> homeBefore = SeasonCounters(*home), awayBefore = SeasonCounters(*away);
 
-    ASSERT_TRUE(RunUntil(60 * 60 * 20, [&] { return Game()->GetPlayManager()->IsGameOver(); })) << "no end";
+    ASSERT_TRUE(PlayToTheGameOver()) << "no end";
     Frame();
     GameWindow* window = Window();
     ASSERT_TRUE(window->GetBanner(0));
@@ -423,8 +476,7 @@ TEST_F(GameOnScreen, GameOverSequenceCommitsOnceAndWritesTheTeamFile) {
     // A single game of two computer sides: no side lost to the computer, so any of rows 0-3.
     EXPECT_GE(window->GetEndCue(), 0);
     EXPECT_LE(window->GetEndCue(), 3);
-    // The banner came up after this frame's panels were drawn: the next frame shows it.
-    Frame();
+    // The frame the banner came up in shows it: a frame draws what its step made.
     auto banner = Screenshot("game-over");
     // Its white frame and text within its own rectangle.
     const nixControl* shown = window->GetBanner(0);
@@ -451,20 +503,23 @@ TEST_F(GameOnScreen, GameOverSequenceCommitsOnceAndWritesTheTeamFile) {
         EXPECT_EQ(awayAfter[i], awayBefore[i] + awayGame[i]) << i;
     }
 
-    // Paused and resumed during the summary: the sequence starts again from its banner, and the
-    // statistics are not counted twice.
-    ASSERT_TRUE(PressUntil(SDL_SCANCODE_ESCAPE, [&] { return app->GetCurrentScreenId() == SCREEN_PAUSE; }));
+    // Left for the pause menu and resumed during the summary: the sequence starts again from its
+    // banner, and the statistics are not counted twice.
+    app->ChangeScreen(SCREEN_PAUSE);
+    ASSERT_EQ(app->GetCurrentScreenId(), SCREEN_PAUSE);
     static_cast<PauseMenuWindow*>(app->GetScreen(SCREEN_PAUSE))->OnActivate(PauseMenuWindow::RESUME);
     Frame();
     ASSERT_EQ(app->GetCurrentScreenId(), SCREEN_GAME);
     Frame();
     EXPECT_FALSE(window->IsSummaryShown());
     ASSERT_TRUE(window->GetBanner(0));
-    EXPECT_TRUE(PressUntil(SDL_SCANCODE_SPACE, [&] { return window->IsSummaryShown(); }));
+    // Escape is one of the keys that end a phase: it does not open the pause menu.
+    EXPECT_TRUE(PressUntil(SDL_SCANCODE_ESCAPE, [&] { return window->IsSummaryShown(); }));
+    EXPECT_EQ(app->GetCurrentScreenId(), SCREEN_GAME);
     EXPECT_EQ(SeasonCounters(*home), homeAfter);
     EXPECT_EQ(SeasonCounters(*away), awayAfter);
 
-    EXPECT_TRUE(PressUntil(SDL_SCANCODE_SPACE, [&] { return app->GetCurrentScreenId() == SCREEN_MAIN_MENU; }));
+    EXPECT_TRUE(PressUntil(SDL_SCANCODE_ESCAPE, [&] { return app->GetCurrentScreenId() == SCREEN_MAIN_MENU; }));
     EXPECT_FALSE(app->GetGame());
 
     // The file written at the end holds the new season counters.
@@ -476,6 +531,55 @@ TEST_F(GameOnScreen, GameOverSequenceCommitsOnceAndWritesTheTeamFile) {
     EXPECT_EQ(SeasonCounters(*list->At(list->IndexOf(homeName.c_str()))), homeAfter);
     EXPECT_EQ(SeasonCounters(*list->At(list->IndexOf(awayName.c_str()))), awayAfter);
     reread->Close();
+}
+
+// A game whose team file cannot be written at its end: the game window is left for the main menu
+// as always, and the message stands over the main menu until it is answered. Then the next game
+// gets its own head-up display and plays, and message boxes show again.
+TEST_F(GameOnScreen, AFailedTeamFileWriteAtTheEndIsToldAndTheNextGamePlays) {
+    StartComputerGame();
+    ASSERT_TRUE(Match());
+    SetBottomOfTheSeventh(*Match());
+    ASSERT_TRUE(PlayToTheGameOver()) << "no end";
+    GameWindow* window = Window();
+    ASSERT_TRUE(PressUntil(SDL_SCANCODE_SPACE, [&] { return window->IsSummaryShown(); }));
+    PlatformSafeFile::SetFaultHook([](PlatformSafeFile::Step step) { return step == PlatformSafeFile::Step::RENAME; });
+    const bool told = PressUntil(SDL_SCANCODE_SPACE, [&] { return app->IsMessageShown(); });
+    PlatformSafeFile::SetFaultHook({});
+    ASSERT_TRUE(told);
+    EXPECT_FALSE(app->GetGame());
+    EXPECT_EQ(app->GetCurrentScreenId(), SCREEN_MESSAGE_BOX);
+    EXPECT_EQ(app->GetScreenUnderMessage(), app->GetScreen(SCREEN_MAIN_MENU));
+    auto* box = static_cast<MessageBoxWindow*>(app->GetScreen(SCREEN_MESSAGE_BOX));
+    EXPECT_NE(box->GetMessageText().find("could not be saved"), std::string::npos) << box->GetMessageText();
+    // The game window was left: nothing of its display is left to read the ended game.
+    EXPECT_FALSE(window->GetScoreboard());
+    EXPECT_FALSE(window->GetDiamond());
+    EXPECT_EQ(window->GetControlCount(), 0);
+    for (int i = 0; i < 3; ++i) Frame();
+    // The box's pale page over the main menu's sky and grass, gone once it is answered.
+    auto pale = [](Rgb p) { return p.r > 200 && p.g > 200 && p.b > 170; };
+    const int page = CountPixels(Screenshot("team-file-message"), 65, 100, 580, 126, pale);
+    box->OnActivate(MessageBoxWindow::OK);
+    EXPECT_FALSE(app->IsMessageShown());
+    ASSERT_EQ(app->GetCurrentScreenId(), SCREEN_MAIN_MENU);
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_GT(page, 8000);
+    EXPECT_LT(CountPixels(Screenshot("main-menu-after-message"), 65, 100, 580, 126, pale), 1000);
+    EXPECT_TRUE(static_cast<nixSimpleWindow*>(app->GetCurrentScreen())->IsInputEnabled());
+
+    StartComputerGame();
+    ASSERT_TRUE(Window()->GetScoreboard());
+    ASSERT_TRUE(Window()->GetDiamond());
+    const float start = Match()->mTime;
+    for (int i = 0; i < 60 * 20; ++i) Frame();
+    EXPECT_GT(Match()->mTime, start + 15.0f) << "the second game plays";
+    EXPECT_TRUE(Window()->IsInputEnabled());
+    // A question comes up again.
+    ASSERT_TRUE(PressUntil(SDL_SCANCODE_ESCAPE, [&] { return app->GetCurrentScreenId() == SCREEN_PAUSE; }));
+    static_cast<PauseMenuWindow*>(app->GetScreen(SCREEN_PAUSE))->OnActivate(PauseMenuWindow::MAIN_MENU);
+    EXPECT_TRUE(app->IsMessageShown());
+    EXPECT_EQ(app->GetCurrentScreenId(), SCREEN_MESSAGE_BOX);
 }
 
 // A one-batter derby of 10 outs from its set-up with a team beyond the sixth of its row, the
@@ -573,17 +677,97 @@ TEST_F(GameOnScreen, AOneBatterDerbyFromItsSetUpToItsTopTen) {
     EXPECT_EQ(ReadBytes(file), before);
 }
 
+// A derby's result that cannot be written to the high scores is told to the player over the
+// summary; the summary still shows, and the game ends as usual once the message is answered.
+TEST_F(GameOnScreen, AFailedHighScoreWriteIsToldToThePlayer) {
+    StartDerbyFromItsSetUp();
+    if (HasFatalFailure()) return;
+    PlayManager* manager = Game()->GetPlayManager();
+    Match()->mOuts = manager->GetDerbyOutsLimit();
+    ASSERT_TRUE(manager->IsGameOver());
+    GameWindow* window = Window();
+    for (int i = 0; i < 3; ++i) Frame();
+    ASSERT_GT(window->GetGameOverTimer(), 0.0f);
+    PlatformSafeFile::SetFaultHook([](PlatformSafeFile::Step step) { return step == PlatformSafeFile::Step::RENAME; });
+    testing::internal::CaptureStderr();
+    const bool summary = PressUntil(SDL_SCANCODE_SPACE, [&] { return window->IsSummaryShown(); });
+    const std::string said = testing::internal::GetCapturedStderr();
+    PlatformSafeFile::SetFaultHook({});
+    ASSERT_TRUE(summary);
+    EXPECT_NE(said.find("high scores"), std::string::npos) << said;
+    ASSERT_TRUE(app->IsMessageShown());
+    EXPECT_EQ(app->GetScreenUnderMessage(), window);
+    auto* box = static_cast<MessageBoxWindow*>(app->GetScreen(SCREEN_MESSAGE_BOX));
+    EXPECT_NE(box->GetMessageText().find("high scores could not be saved"), std::string::npos) << box->GetMessageText();
+    ASSERT_TRUE(window->GetDerbyLeaders());
+    EXPECT_TRUE(window->GetDerbyLeaders()->IsVisible());
+    // The key that answers the box is the box's: the summary stays.
+    Press(SDL_SCANCODE_RETURN);
+    EXPECT_FALSE(app->IsMessageShown());
+    EXPECT_EQ(app->GetCurrentScreenId(), SCREEN_GAME);
+    EXPECT_TRUE(window->IsSummaryShown());
+    EXPECT_TRUE(PressUntil(SDL_SCANCODE_SPACE, [&] { return app->GetCurrentScreenId() == SCREEN_MAIN_MENU; }));
+    EXPECT_FALSE(app->GetGame());
+}
+
+// What the first frames of play would otherwise stop for is ready before them: both looks of the
+// ball's trail are in video memory once the window is open, the line score's text is drawn again
+// only in a frame whose texts differ from those drawn last, and no effect is read in play.
+TEST_F(GameOnScreen, TheTrailIsReadyAndTheLineScoreIsDrawnOnlyWhenItChanges) {
+    StartComputerGame();
+    auto* gl = dynamic_cast<NiGLRenderer*>(app->GetRenderer().Get());
+    ASSERT_TRUE(gl);
+    BallNode* ball = Game()->GetPlayManager()->GetBall();
+    ASSERT_TRUE(ball && ball->GetTrail() && ball->GetTrail()->IsBuilt());
+    BallTrailEffect* trail = ball->GetTrail();
+    for (int look : {BallTrailEffect::NORMAL_LOOK, BallTrailEffect::HOME_RUN_LOOK})
+        for (int k = 0; k < BallTrailEffect::IMAGES; ++k) {
+            ASSERT_TRUE(trail->GetImage(look, k)) << look << " " << k;
+            EXPECT_TRUE(gl->HasTextureOf(trail->GetImage(look, k))) << "look " << look << " image " << k;
+        }
+    EXPECT_EQ(trail->GetImage(BallTrailEffect::HOME_RUN_LOOK, 9), trail->GetImage(BallTrailEffect::HOME_RUN_LOOK, 0))
+        << "the home-run look's one picture is read and uploaded once";
+
+    Scoreboard* board = Window()->GetScoreboard();
+    ASSERT_TRUE(board && board->IsVisible());
+    const int drawsBefore = board->GetTextDrawCount();
+    std::vector<HudText> last = board->GetTexts();
+    int frames = 0, changes = 0;
+    bool scored = false;
+    while (frames < 60 * 6 && board->IsVisible()) {
+        if (frames == 120) {
+            // A run shows at the next frame.
+            Match()->SetInningRuns(0, 1, Match()->GetInningRuns(0, 1) + 7);
+            scored = true;
+        }
+        Frame();
+        ++frames;
+        changes += board->GetTexts() != last;
+        last = board->GetTexts();
+    }
+    ASSERT_TRUE(scored) << "the board was hidden after " << frames << " frames";
+    EXPECT_GE(changes, 2) << "the first drawing and the run";
+    EXPECT_EQ(board->GetTextDrawCount() - drawsBefore, changes) << "over " << frames << " frames";
+    auto rgb = Screenshot("line-score");
+    EXPECT_GT(CountPixels(rgb, 12, 66, 420, 150, White), 100) << "the line score's text is on screen";
+
+    // Every effect of the game plays in a frame without a file read.
+    nixFrameTrace::Take();
+    SoundEffectBank* effects = Game()->GetSoundEffects();
+    ASSERT_TRUE(effects);
+    for (int kind = 0; kind < 8; ++kind) effects->PlayBat(kind);
+    for (int i = 0; i < 4; ++i) effects->PlayCatch(i), effects->PlayPitch(i);
+    for (int call = 0; call < 7; ++call) effects->PlayUmpire(call);
+    for (int i = 0; i < 3; ++i) effects->PlayGroundHit(i);
+    Frame();
+    EXPECT_EQ(nixFrameTrace::Take().fileReads, 0);
+}
+
 // Both derby batters' short names head their rows of the scoreboard, the computer's target row too,
 // though the derby's match state keeps no squads.
 TEST_F(GameOnScreen, TheDerbyScoreboardNamesBothBatters) {
-    app->ChangeScreen(SCREEN_DERBY);
-    auto* setup = dynamic_cast<DerbySetupWindow*>(app->GetCurrentScreen());
-    ASSERT_TRUE(setup);
-    gRandom.Seed(5);
-    setup->OnActivate(DerbySetupWindow::PLAY);
-    ASSERT_TRUE(Game() && Game()->IsDerby());
-    for (int i = 0; i < 3; ++i) Frame();
-    ASSERT_EQ(app->GetCurrentScreenId(), SCREEN_GAME);
+    StartDerbyFromItsSetUp();
+    if (HasFatalFailure()) return;
     PlayManager* manager = Game()->GetPlayManager();
     Scoreboard* board = Window()->GetScoreboard();
     ASSERT_TRUE(board && board->IsVisible());
@@ -642,7 +826,7 @@ TEST_F(GameOnScreen, ATournamentFromItsSetUpThroughTheStandingsAndAGame) {
     // The computer plays the player's side too, so that the game goes on without keys.
     manager->GetSquad(0)->SetComputerControlled(1);
     SetBottomOfTheSeventh(*Match());
-    ASSERT_TRUE(RunUntil(60 * 60 * 20, [&] { return manager->IsGameOver(); })) << "no end";
+    ASSERT_TRUE(PlayToTheGameOver()) << "no end";
     // The game window sees the end in its next frame, with the player's side a person's again.
     manager->GetSquad(0)->SetComputerControlled(0);
     int32_t first = 0, second = 0;
@@ -710,6 +894,61 @@ TEST_F(GameOnScreen, TheMessageBoxAnswerReachesThePauseMenu) {
     Frame();
     EXPECT_EQ(app->GetCurrentScreenId(), SCREEN_MAIN_MENU);
     EXPECT_FALSE(app->GetGame());
+}
+
+// The debug overlay's runners line: the batting side's runners, lead first, by action and the base
+// each is bound for.
+TEST_F(GameOnScreen, TheDebugTextNamesTheBattingSidesRunners) {
+    std::string line = "unchanged";
+    Window()->GetDebugLine(line, 19);
+    EXPECT_EQ(line, "") << "no game";
+    StartComputerGame();
+    Frame();
+    PlayManager* manager = Game()->GetPlayManager();
+    TeamSquad* batting = manager->GetSquad(manager->GetBattingSide());
+    BaseRunnerCoordinator* runners = batting->GetRunnerCoordinator();
+    ASSERT_TRUE(runners);
+    runners->ClearRunners();
+    Window()->GetDebugLine(line, 19);
+    EXPECT_EQ(line, "Runners [0] Lead [X,X], 2 [X,X] 3 [X,X] 4 [X,X]");
+
+    // Played until a runner is on the list: each runner by his action and the base he is bound for.
+    ASSERT_TRUE(RunUntil(60 * 60 * 10, [&] {
+        TeamSquad* side = manager->GetSquad(manager->GetBattingSide());
+        return side && side->GetRunnerCoordinator() && side->GetRunnerCoordinator()->CountRunners() > 0;
+    })) << "nobody reached base";
+    runners = manager->GetSquad(manager->GetBattingSide())->GetRunnerCoordinator();
+    static const char* const kActions[] = {"Stop", "Slide", "Go", "Idle"};
+    static const char* const kBases[] = {"1st", "2nd", "3rd", "Home", "HBench", "ABench", "X"};
+    std::string words[4][2];
+    for (int i = 0; i < 4; ++i) {
+        PlayerCharacter* r = runners->GetRunner(i);
+        const int32_t action = r ? r->GetRunnerAction() : -1, base = r ? r->GetOffenseRole()->mBaseValue : 6;
+        words[i][0] = action >= 0 && action < 4 ? kActions[action] : "X";
+        words[i][1] = base >= 0 && base < 7 ? kBases[base] : "X";
+    }
+    const std::string want = "Runners [" + std::to_string(runners->CountRunners()) + "] Lead [" + words[0][0] + "," +
+                             words[0][1] + "], 2 [" + words[1][0] + "," + words[1][1] + "] 3 [" + words[2][0] + "," +
+                             words[2][1] + "] 4 [" + words[3][0] + "," + words[3][1] + "]";
+    Window()->GetDebugLine(line, 19);
+    EXPECT_EQ(line, want);
+    EXPECT_NE(words[0][0], "X");
+    // With the debug overlay on and the window chosen, its lines are drawn over the game in yellow.
+    nixDebugText* debug = app->mDebugText;
+    ASSERT_TRUE(debug);
+    int source = -1;
+    for (int i = 0; i < debug->GetSourceCount(); ++i)
+        if (debug->GetSource(i) == Window()) source = i;
+    ASSERT_GE(source, 0) << "the window is a source of the overlay";
+    auto yellow = [](Rgb p) { return p.r > 200 && p.g > 200 && p.b < 80; };
+    Frame();
+    const int without = CountPixels(Screenshot("no-debug-overlay"), 100, 20 + 16 * 19, 600, 20 + 16 * 20, yellow);
+    debug->SetCurrentSource(source);
+    debug->mOn = true;
+    Frame();
+    const int with = CountPixels(Screenshot("debug-overlay"), 100, 20 + 16 * 19, 600, 20 + 16 * 20, yellow);
+    debug->mOn = false;
+    EXPECT_GT(with, without + 50);
 }
 
 TEST(GameWindowEndCue, ChosenByTheRules) {

@@ -17,7 +17,7 @@
 #include "game/match/play/PlayCommentary.h"
 #include "game/match/play/PlayManager.h"
 #include "game/match/presentation/Announcer.h"
-#include "tests/support/PlayerDataFixture.h"
+#include "tests/support/FlatFieldGame.h"
 
 namespace {
 
@@ -52,7 +52,10 @@ RefPtr<TeamRecord> MakeTeam() {
 class PlayCommentarySquadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        LoadAnimationLibrary(nullptr, nullptr);
+        // The game the squads play in, set up as the game sets it up (its own squads stand by), on
+        // the diamond below.
+        ASSERT_TRUE(game.Ok());
+        ASSERT_EQ(game.SetupForParts(PlayManager::PLAY_HUMAN_HUMAN), 0);
         TeamSquad::SetRoleMakers(&MakeFielding, &MakeOffense);
         match = manager.GetMatchState();
         const Vec3 points[7] = {{-16.16f, 0, 16.16f}, {0, 0, 32.33f}, {16.16f, 0, 16.16f}, {0, 0, 0},
@@ -90,8 +93,8 @@ protected:
     }
     void Assign() { squads[1]->GetRunnerCoordinator()->AssignRunners(1.0f, 0.05f, match); }
 
-    PlayerData data;
-    PlayManager manager{0, true};
+    FlatFieldGame game;
+    PlayManager& manager = game.manager;
     MatchState* match = nullptr;
     RefPtr<TeamSquad> squads[2];
     nixRandom random{5};

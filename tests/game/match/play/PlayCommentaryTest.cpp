@@ -135,6 +135,43 @@ TEST_F(PlayCommentaryTest, SwingAndMissHasItsOwnClipOneTimeInThree) {
     Check("the strike cue for strike 2", {{3, 2, 2}}, 2, miss(2), {{"bat04c.wav", 0.5f, 1.0f, 1}});
 }
 
+// The umpire's results as the commentary hears them: each called pitch by the count it has just
+// made, the walk by its own cue, and nothing (not a draw) for the results told elsewhere.
+TEST_F(PlayCommentaryTest, EachCalledPitchIsCommentedByTheCountItMade) {
+    struct Case {
+        const char* what;
+        PlayResultKind kind;
+        PitchCall call;
+        std::vector<Residue> residues;
+        int draws;
+        std::vector<ExpectedCue> cues;
+    } cases[] = {
+        {"ball", RESULT_PITCH_CALLED, CALL_BALL, {}, 1, {{"bat08b.wav", 0.5f, 1.0f, 0}}},
+        {"strike on the mat", RESULT_PITCH_CALLED, CALL_STRIKE, {}, 1, {{"bat04c.wav", 0.5f, 1.0f, 0}}},
+        {"foul", RESULT_PITCH_CALLED, CALL_FOUL, {}, 1, {{"bat04c.wav", 0.5f, 1.0f, 0}}},
+        {"swinging strike", RESULT_PITCH_CALLED, CALL_SWINGING_STRIKE, {{3, 2, 2}}, 2, {{"bat04c.wav", 0.5f, 1.0f, 1}}},
+        {"swinging strike, its own clip", RESULT_PITCH_CALLED, CALL_SWINGING_STRIKE, {{3, 0, 0}, {1, 0, 0}, {100, 10, 99}}, 3,
+         {{"bat06b.wav", 0.0f, 0.5f, 1}}},
+        {"courtesy foul", RESULT_PITCH_CALLED, CALL_COURTESY_FOUL, {}, 0, {}},
+        {"walk", RESULT_WALK, CALL_NONE, {}, 1, {{"bat12c.wav", 0.5f, 2.0f, 0}}},
+        {"batter up", RESULT_BATTER_UP, CALL_NONE, {}, 0, {}},
+        {"ball in play", RESULT_BALL_IN_PLAY, CALL_NONE, {}, 0, {}},
+        {"put out", RESULT_PUT_OUT, CALL_NONE, {}, 0, {}},
+        {"run", RESULT_RUN, CALL_NONE, {}, 0, {}},
+        {"home run", RESULT_HOME_RUN, CALL_NONE, {}, 0, {}},
+    };
+    // Two balls and two strikes now: the cues differ from those of one.
+    match.mBalls = 2;
+    match.mStrikes = 2;
+    for (const Case& c : cases) {
+        PlayResult result;
+        result.kind = c.kind;
+        result.call = c.call;
+        result.time = T;
+        Check(c.what, c.residues, c.draws, [&] { commentary.OnResult(result); }, c.cues);
+    }
+}
+
 TEST_F(PlayCommentaryTest, ContactFarToEitherSideIsSometimesCommented) {
     auto contact = [&](float s) { return [&, s] { commentary.CommentContact(T, s); }; };
     Check("far positive, even", {{100, 0, 19}, {2, 0, 0}}, 3, contact(45.0f), {{"bat14a.wav", 0.5f, 0.5f, 2}});

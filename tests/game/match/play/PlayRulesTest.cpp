@@ -1,8 +1,9 @@
-// The umpire's fixed rules over tables of cases: the strike mat, fair or foul, the field zone, the
-// hit type, the end of a game, the derby's limit and target, and the off-screen result.
+// The umpire's fixed rules over tables of cases: the strike mat, fair or foul, the ground rule, the
+// field zone, the hit type, the end of a game, the derby's limit and target, and the off-screen result.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "framework/nixRandom.h"
@@ -45,6 +46,29 @@ TEST(PlayRulesTest, AFairBallLandsBetweenTheFoulLinesInFrontOfThePlate) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(PlayManager::IsFair(c.landing), c.fair) << c.landing.x << ", " << c.landing.z;
+}
+
+// A ball that first comes down beyond the ground-rule distance plus a metre from home, measured over
+// the ground, is a home run.
+TEST(PlayRulesTest, ALandingPastTheGroundRuleDistanceAndAMetreIsAHomeRun) {
+    struct Case {
+        float distance, degrees, height;
+        bool homeRun;
+    } cases[] = {
+        {86.9f, 0.0f, 0.0f, true},   {86.7f, 0.0f, 0.0f, false},  {86.9f, 40.0f, 0.0f, true},
+        {86.7f, -40.0f, 0.0f, false}, {86.7f, 0.0f, 30.0f, false},  // the height does not count
+        {120.0f, 60.0f, 3.0f, true},
+    };
+    const Vec3 home(0.0f, 0.0f, 0.0f), shifted(0.0f, 0.0f, 2.0f);
+    for (const Case& c : cases) {
+        const float a = c.degrees * 0.0174533f;
+        const Vec3 landing(std::sin(a) * c.distance, c.height, std::cos(a) * c.distance);
+        EXPECT_EQ(PlayManager::IsBeyondGroundRule(landing, home, PlayManager::GROUND_RULE_DISTANCE), c.homeRun)
+            << c.distance << " at " << c.degrees;
+        // Measured from the plate wherever it stands.
+        EXPECT_EQ(PlayManager::IsBeyondGroundRule(landing + shifted, shifted, PlayManager::GROUND_RULE_DISTANCE),
+                  c.homeRun);
+    }
 }
 
 TEST(PlayRulesTest, FieldZoneIsTheInfieldWithin30MetresElseBySprayAngle) {

@@ -106,6 +106,7 @@ protected:
             }
         });
         SimOptions options;
+        options.flatField = true;  // the stand-in data here has no stadium
         options.mode = mode;
         options.seed = seed;
         const bool played = sim.Play(options, seed, game);

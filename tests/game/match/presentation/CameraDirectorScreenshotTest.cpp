@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr uint32_t SEED = 2;
+constexpr uint32_t SEED = 5;
 constexpr int W = 640, H = 480;
 
 

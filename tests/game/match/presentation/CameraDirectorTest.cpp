@@ -163,14 +163,15 @@ TEST_F(CameraDirectorTest, ThePitchIsSeenFromBehindThePitcherThenTheViewsCycleTh
     EXPECT_EQ(director->GetLastPresetView(), CameraDirector::FIRST_VIEW);
     EXPECT_EQ(session.started, 0);
     // After the hold, views from the between-plays list, each held 3 to 6 seconds, and a spot.
+    // Each view taken sets the list timer to its hold; the same view may be taken twice running.
     std::vector<int> views;
-    float changed = time;
-    int last = -1;
+    float changed = time, timer = director->GetListTimer();
     for (int i = 0; i < 900; ++i) {
         Frame(BALL_PITCHER_READY);
-        if (director->GetListIndex() >= 0 && director->GetLastPresetView() != last) {
-            last = director->GetLastPresetView();
-            views.push_back(last);
+        const float before = timer;
+        timer = director->GetListTimer();
+        if (director->GetListIndex() >= 0 && timer > before) {
+            views.push_back(director->GetLastPresetView());
             if (views.size() > 1) {
                 EXPECT_GE(time - changed, 3.0f - 0.06f);
                 EXPECT_LE(time - changed, 6.0f + 0.11f);
@@ -534,9 +535,15 @@ TEST_F(CameraDirectorTest, AHomeRunIsWatchedFromBehindThePlateThenRidesWithTheLa
 }
 
 TEST_F(CameraDirectorTest, TheDerbyChoosesItsOwnShotsWithoutFadeOrSpots) {
-    MakeMatch(PlayManager::PLAY_DERBY);
+    MakeMatch(PlayManager::PLAY_DERBY_BOTH);
     ASSERT_FALSE(HasFatalFailure());
-    NiMaterialProperty* material = Fielding()->GetCharacter(CATCHER)->GetMaterial();
+    // The derby's fielding side is its pitcher alone: no catcher to fade, and the pitcher keeps his
+    // colour; he takes every ball back.
+    ASSERT_EQ(Fielding()->GetCharacter(CATCHER), nullptr);
+    PlayerCharacter* pitcher = Fielding()->GetCharacter(PITCHER);
+    ASSERT_NE(pitcher, nullptr);
+    NiMaterialProperty* material = pitcher->GetMaterial();
+    ASSERT_NE(material, nullptr);
     for (uint32_t seed : {1u, 2u, 3u, 5u}) {
         for (PlayState state : {FAIR_BALL, HOME_RUN}) {
             SCOPED_TRACE(std::to_string(seed) + (state == HOME_RUN ? " home run" : " fair"));
@@ -563,7 +570,7 @@ TEST_F(CameraDirectorTest, TheDerbyChoosesItsOwnShotsWithoutFadeOrSpots) {
             match->SetBallGrounded(true);
             Frames(BALL_IN_FLIGHT, 1.0f);
             EXPECT_NE(director->GetCurrentShot(), SHOT_HOME_RUN_TROT);
-            Hold(Fielding()->GetCharacter(LEFT_FIELD));
+            Hold(pitcher);
             Frame(BALL_CAUGHT);
             EXPECT_EQ(director->GetLastPresetView(), CameraDirector::PITCH_VIEW);
             EXPECT_EQ(session.started, 0);
@@ -766,3 +773,25 @@ TEST_F(CameraDirectorTest, TheDebugTextShowsTheDirectorsState) {
 }
 
 }  // namespace
+
+// A loaded game starts its first play with the pitcher already holding the ball (or further on):
+// the director's first frame may then be any of these, never the umpire's. The follow camera stands
+// upright from that first frame.
+TEST_F(CameraDirectorTest, TheFirstFrameOfAPlayTakenUpMidwayHasTheCameraUpright) {
+    MakeMatch();
+    ASSERT_FALSE(HasFatalFailure());
+    for (BallStatus first : {BALL_PITCHER, BALL_PITCHER_READY, BALL_PITCHED, BALL_AT_HOME}) {
+        SCOPED_TRACE(int(first));
+        // As the follow camera of a scene no game has used yet.
+        Camera()->SetSlushWorldUp(Vec3());
+        NewDirector(11);
+        ASSERT_FALSE(HasFatalFailure());
+        ClearRunners();
+        Hold(Fielding()->GetCharacter(PITCHER));
+        for (int frame = 0; frame < 3; ++frame) {
+            Frame(first);
+            Camera()->RefreshCamera();
+            EXPECT_GT(Camera()->GetWorldUpVector().y, 0.9f) << "frame " << frame;
+        }
+    }
+}

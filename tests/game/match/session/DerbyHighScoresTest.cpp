@@ -142,6 +142,25 @@ TEST(DerbyHighScores, NamesKeepToTheirFields) {
     EXPECT_EQ(HomeRunsAt(s, 0, 1), 11u);
 }
 
+// A name of 32 characters or more is cut to its field's 31, so the file written with it loads back
+// whole, not as a damaged file.
+TEST(DerbyHighScores, ALongNameLoadsBackFromTheFile) {
+    ScratchDir dir;
+    const std::string path = DerbyHighScores::PathIn(dir.str() + "\\");
+    DerbyHighScores s;
+    const std::string name32 = "J. " + std::string(29, 'y'), name40(40, 't');
+    std::string error;
+    ASSERT_TRUE(s.Record(path, 10, {name40, name32, 7}, {"Home", "H. Zero", 3}, &error)) << error;
+    DerbyHighScores back;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(back.Load(path));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "Greatest.db.damaged"));
+    EXPECT_EQ(PlayerAt(back, 0, 0), name32.substr(0, 31));
+    EXPECT_EQ(HomeRunsAt(back, 0, 0), 7u);
+    EXPECT_EQ(PlayerAt(back, 0, 1), "H. Zero");
+}
+
 // A derby's end starts from the file, enters side 1 then side 0 (so side 0 goes above on a tie) in
 // the table of its limit, and writes the file back with the other tables as they were.
 TEST(DerbyHighScores, RecordStartsFromTheFileAndEntersBothSides) {

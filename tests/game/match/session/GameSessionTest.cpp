@@ -92,9 +92,9 @@ TEST_F(GameSessionTest, FixedStepGamePlaysToItsEndAndItsStatsReachTheTeamFile) {
     RefPtr<GameSession> session = Start(GAME_COMPUTER_COMPUTER);
     ASSERT_TRUE(session->IsFixedStep());
     ASSERT_TRUE(session->GetPlayManager());
-    const float clockBefore = MatchClock;
+    const float clockBefore = session->GetMatchClock();
     session->Update(0.0f, 0.00001f);  // the game window's entry step
-    EXPECT_FLOAT_EQ(MatchClock, clockBefore + 0.05f);
+    EXPECT_FLOAT_EQ(session->GetMatchClock(), clockBefore + 0.05f);
     EXPECT_FLOAT_EQ(session->GetPlayManager()->GetMatchState()->mFrameDelta, 0.05f);
     SetLastHalf(*session->GetPlayManager()->GetMatchState());
     // Ten minutes of play at most; a real frame time of 1/60 s does not change the step.
@@ -103,7 +103,7 @@ TEST_F(GameSessionTest, FixedStepGamePlaysToItsEndAndItsStatsReachTheTeamFile) {
     ASSERT_TRUE(session->GetPlayManager()->IsGameOver())
         << "after " << frames << " frames: inning " << match->GetInning() << " half " << match->GetHalf() << " outs "
         << match->GetOuts() << ", " << match->GetScore0() << "-" << match->GetScore1();
-    EXPECT_NEAR(MatchClock - clockBefore, 0.05 * (frames + 1), 0.05 * (frames + 1) * 1e-4 + 0.01);
+    EXPECT_NEAR(session->GetMatchClock() - clockBefore, 0.05 * (frames + 1), 0.05 * (frames + 1) * 1e-4 + 0.01);
     // A walk-off in the seventh, or extra innings.
     EXPECT_GE(match->GetInning(), 7);
     EXPECT_NE(match->GetScore1(), match->GetScore0());
@@ -143,15 +143,15 @@ TEST_F(GameSessionTest, FixedStepGamePlaysToItsEndAndItsStatsReachTheTeamFile) {
 TEST_F(GameSessionTest, ClockFollowsTheFrameTimeAndNeverMovesBack) {
     RefPtr<GameSession> session = Start(GAME_COMPUTER_COMPUTER);
     ASSERT_FALSE(session->IsFixedStep());
-    const float base = MatchClock + 10.0f;
+    const float base = session->GetMatchClock() + 10.0f;
     session->Update(base, 0.016f);
-    EXPECT_FLOAT_EQ(MatchClock, base);
+    EXPECT_FLOAT_EQ(session->GetMatchClock(), base);
     EXPECT_FLOAT_EQ(session->GetPlayManager()->GetMatchState()->mFrameDelta, 0.016f);
     session->Update(0.0f, 0.00001f);  // re-entered after a pause
-    EXPECT_FLOAT_EQ(MatchClock, base);
+    EXPECT_FLOAT_EQ(session->GetMatchClock(), base);
     EXPECT_FLOAT_EQ(session->GetPlayManager()->GetMatchState()->mTime, base);
     session->Update(base + 0.5f, 0.5f);
-    EXPECT_FLOAT_EQ(MatchClock, base + 0.5f);
+    EXPECT_FLOAT_EQ(session->GetMatchClock(), base + 0.5f);
     session->Shutdown();
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "framework/nixRandom.h"
+#include "framework/nixRigidBody.h"
 #include "game/data/GameSettings.h"
 #include "game/data/TeamList.h"
 #include "game/field/MatchState.h"
@@ -166,7 +167,7 @@ TEST_F(SavedGameTest, AGameSavedMidPlayRestartsThatPlay) {
 
     // The end of the first dead period brings the saved batter up with the saved count.
     EXPECT_EQ(back->GetPendingBatter(), before.batterIndex);
-    clock = MatchClock;
+    clock = loaded->GetMatchClock();
     ASSERT_TRUE(StepUntil(*loaded, [&] { return !m->IsTimeOut(); }));
     EXPECT_EQ(back->GetPendingBatter(), -1);
     EXPECT_EQ(m->mBatterIndex, before.batterIndex);
@@ -195,8 +196,19 @@ TEST_F(SavedGameTest, AWalkedBatterStaysOnFirstThroughSaveAndLoad) {
     MatchState* live = manager->GetMatchState();
     ASSERT_TRUE(StepUntil(*game, [&] { return !live->IsTimeOut() && live->mBatter; }));
     const int32_t walker = live->mBatterIndex;
-    manager->CallWalk(clock);
-    manager->SetPhase(1, clock);
+    // Two balls, and the third let go in the next frame and dropped wide of the mat: the umpire
+    // calls it as it comes down.
+    live->mBalls = 2;
+    live->SetBallHolder(nullptr);
+    live->SetBallStatus(BALL_UMP);
+    live->mPitchReleaseTime = live->mPitchTime = clock + STEP;
+    BallNode* ball = manager->GetBall();
+    ball->SetTranslate(Vec3(1.5f, 1.0f, -0.3f));
+    ball->Launch(0.0f, 0.0f, 0.0f, 0.0f, Mat3::IDENTITY);
+    ball->GetRigidBody()->SetVelocity(Vec3(0.0f, -1.0f, 0.0f));
+    const float start = live->mPlayStartTime;
+    ASSERT_TRUE(StepUntil(*game, [&] { return live->IsTimeOut() || live->mPlayStartTime != start; }, 60));
+    EXPECT_EQ(LocationOf(manager->GetSquad(manager->GetBattingSide())->GetCharacter(walker)), FIRST_BASE);
     // The next play begins with the next batter up and the walker on first.
     ASSERT_TRUE(StepUntil(*game, [&] { return !live->IsTimeOut(); }));
     const PlaySnapshot& s = manager->GetSnapshot();
@@ -215,6 +227,41 @@ TEST_F(SavedGameTest, AWalkedBatterStaysOnFirstThroughSaveAndLoad) {
     GameSession* fresh = Start();
     const PlaySnapshot& empty = fresh->GetPlayManager()->GetSnapshot();
     for (int32_t id : empty.runnerIds) EXPECT_EQ(id, -1);
+}
+
+// A hit is credited when the batted ball lands, while its play goes on. Saved after that, the file
+// holds the counters of the play's start, since the load replays the play: the hit is in the live
+// counters, not in the loaded ones.
+TEST_F(SavedGameTest, ASaveAfterAHitIsCreditedMidPlayHoldsTheCountersOfThePlaysStart) {
+    gRandom.Seed(424242);
+    GameSession* game = Start();
+    PlayManager* manager = game->GetPlayManager();
+    MatchState* live = manager->GetMatchState();
+    int hitSide = -1, hitter = -1;
+    auto creditedThisPlay = [&] {
+        if (live->IsTimeOut()) return false;
+        const PlaySnapshot& s = manager->GetSnapshot();
+        for (int side = 0; side < 2; ++side)
+            for (int p = 0; p < PlaySnapshot::PLAYERS; ++p)
+                if (manager->GetTeamRecord(side)->GetPlayer(p)->mGameCounters[COUNTER_HITS] > s.counters[side][p][COUNTER_HITS]) {
+                    hitSide = side, hitter = p;
+                    return true;
+                }
+        return false;
+    };
+    ASSERT_TRUE(StepUntil(*game, creditedThisPlay)) << "no hit in the game";
+    const PlaySnapshot before = manager->GetSnapshot();
+    const int32_t hitsBefore = before.counters[hitSide][hitter][COUNTER_HITS];
+    ASSERT_EQ(manager->GetTeamRecord(hitSide)->GetPlayer(hitter)->mGameCounters[COUNTER_HITS], hitsBefore + 1);
+
+    GameSession* loaded = LoadFrom(SaveOf(*game));
+    ASSERT_TRUE(loaded);
+    PlayManager* back = loaded->GetPlayManager();
+    EXPECT_EQ(back->GetTeamRecord(hitSide)->GetPlayer(hitter)->mGameCounters[COUNTER_HITS], hitsBefore);
+    for (int side = 0; side < 2; ++side)
+        EXPECT_EQ(GameCounters(*back->GetTeamRecord(side)), SnapshotCounters(before, side)) << side;
+    // The live game keeps its hit: saving takes nothing from the teams being played.
+    EXPECT_EQ(manager->GetTeamRecord(hitSide)->GetPlayer(hitter)->mGameCounters[COUNTER_HITS], hitsBefore + 1);
 }
 
 // The saved flag is set only when the whole file is in place, and cleared when the next play

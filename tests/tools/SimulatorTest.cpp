@@ -82,6 +82,27 @@ TEST_F(SimulatorTest, ARegularGameHasTheShapeOfSoftball) {
     EXPECT_GT(game.simSeconds, 600.0);
 }
 
+// Seed 6 ends in the bottom of the seventh on a home run over the fence whose winning run scores
+// before the ball comes down: the home run is still a hit. No batter of the game has more home
+// runs than hits.
+TEST_F(SimulatorTest, AHomeRunThatWinsTheGameBeforeItLandsIsStillAHit) {
+    SimOptions options;
+    options.flatField = true;  // the stand-in data here has no stadium
+    const SimGame game = Play(options, 6);
+    SCOPED_TRACE(FormatSimText(game));
+    ASSERT_EQ(game.winner, "home");
+    ASSERT_EQ(game.halves.size(), 14u);
+    EXPECT_LT(game.halves.back(), 3) << "the game ends before the third out of its last half";
+    int32_t homeRuns = 0;
+    for (const SimSide* side : {&game.visitors, &game.home}) {
+        for (const SimPlayer& p : side->players) {
+            EXPECT_LE(p.hr, p.h) << p.name;
+            homeRuns += p.hr;
+        }
+    }
+    EXPECT_GT(homeRuns, 0);
+}
+
 TEST_F(SimulatorTest, DerbySidesBatUntilTheirOutsLimitOverLeaguesAndLevels) {
     struct Case {
         int32_t league, level, outs;

@@ -339,8 +339,9 @@ void PlayManager::Referee(float t, float dt) {
             const bool hitThisPlay = mState->mHitTime > mState->mPlayStartTime;
             if (!mState->mFairBall) {
                 JudgeFoul(t, dt);
-            } else if (hitThisPlay && before == BALL_IN_FLIGHT) {
-                // A home run is a hit too, over the fence or recognised where it lands.
+            } else if (hitThisPlay && before == BALL_IN_FLIGHT && !mHomeRunAtContact) {
+                // A home run recognised where it lands is a hit too (one over the fence was
+                // credited when it was struck).
                 if (TeamSquad* batting = GetSquad(GetBattingSide()))
                     if (PlayerCharacter* batter = batting->GetCharacter(batting->GetBatterIndex()))
                         Report(t, {RESULT_BALL_IN_PLAY, batter});
@@ -857,6 +858,9 @@ bool PlayManager::ResolveHit(float t, float dt) {
         if (mCrowd) mCrowd->Play(1, CrowdAmbience::HOME_RUN_SURGE);
         mHomeRunAtContact = mHomeRunThisPlay = 1;
         ++mHomeRunsScored;
+        // A hit from the moment it is struck: the winning run it drives in may end the game
+        // before the ball comes down.
+        Report(t, {RESULT_BALL_IN_PLAY, CurrentBatterFigure()});
         Report(t, {RESULT_HOME_RUN, CurrentBatterFigure()});
         if (IsDerby()) ScoreRun();
         else FieldersTakeField(t, dt);

@@ -9,7 +9,7 @@ class PlayerCharacter;
 enum PlayResultKind : int32_t {
     RESULT_BATTER_UP = 0,      // a batter comes to the plate: a time at bat until it ends in a walk
     RESULT_PITCH_CALLED = 1,   // a pitch judged, or a batted ball called foul
-    RESULT_BALL_IN_PLAY = 2,   // a fair batted ball first comes down: a hit unless its batter is put out before first
+    RESULT_BALL_IN_PLAY = 2,   // a fair ball lands or is struck over the fence: a hit unless its batter is out before first
     RESULT_PUT_OUT = 3,        // a runner (the batter-runner included) put out
     RESULT_RUN = 4,            // a runner crossed the plate, batted in by the batter
     RESULT_WALK = 5,           // the batter takes first on balls

@@ -35,6 +35,11 @@ void nixFrameTrace::End() {
     sRunning = -1;
 }
 
+void nixFrameTrace::CountFileRead(const char* name) {
+    ++sTotals.fileReads;
+    if (sOn && name) sTotals.filesRead.emplace_back(name);
+}
+
 nixFrameTrace::Totals nixFrameTrace::Take() {
     Totals t = sTotals;
     sTotals = {};

@@ -1,4 +1,7 @@
 #pragma once
+
+#include <string>
+#include <vector>
 // Where a frame's time goes, for the frame-time benchmarks. The game window marks where each phase
 // of its frame begins; the framework counts the data-file reads and the 2-D redraws (drawing into
 // the shared off-screen image) as they happen. While tracing is off a mark costs one test.
@@ -10,6 +13,7 @@ public:
         double ms[PHASES] = {};
         int fileReads = 0;
         int redraws = 0;
+        std::vector<std::string> filesRead;  // while tracing is on: the names, in the order read
     };
 
     static void SetOn(bool on);
@@ -18,7 +22,7 @@ public:
     static void Mark(Phase phase);
     // The running phase ends.
     static void End();
-    static void CountFileRead() { ++sTotals.fileReads; }
+    static void CountFileRead(const char* name);
     static void CountRedraw() { ++sTotals.redraws; }
     // What was counted since the last call; the counts start again from zero.
     static Totals Take();

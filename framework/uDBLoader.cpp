@@ -39,7 +39,7 @@ uDBFilePtr* uDBLoader::Get(const char* name, uint32_t* size) {
         *size = 0;
         return nullptr;
     }
-    nixFrameTrace::CountFileRead();
+    nixFrameTrace::CountFileRead(name);
     if (uDBFilePtr* p = uDBFile::Get(name, size)) return p;
     if (Find(name) >= 0) return nullptr;  // known name whose file is not there now
     if (!AddLooseEntry(name)) return nullptr;

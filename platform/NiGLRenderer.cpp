@@ -1247,6 +1247,10 @@ void NiGLRenderer::Prepare(NiAVObject* tree) {
     ForEachShape(tree, none, each);
 }
 
+void NiGLRenderer::PrepareImage(NiImage* image) {
+    if (image) mImpl->GetTexture(image, false, nullptr);
+}
+
 int NiGLRenderer::GetSceneProgramCount() const { return int(mImpl->scenePrograms.size()); }
 
 void NiGLRenderer::RenderScene(const NiCamera* camera, NiAVObject* scene) {

@@ -42,6 +42,7 @@ public:
     void SetTextureFilter(int mode) override;
     void PurgeAllTextures(bool) override;
     void Prepare(NiAVObject* tree) override;
+    void PrepareImage(NiImage* image) override;
     int GetTextureFilter() const { return mTextureFilter; }
 
     // How many frames reached the window: a frame that draws the same picture as the one shown

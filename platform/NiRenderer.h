@@ -46,4 +46,6 @@ public:
     // flip-book, and the shaders of its looks, the parts hidden for the moment too), so that a part
     // shown later costs no upload and no shader build.
     virtual void Prepare(NiAVObject* tree) {}
+    // Makes the whole picture ready now for blits, so that its first blit uploads nothing.
+    virtual void PrepareImage(NiImage* image) {}
 };

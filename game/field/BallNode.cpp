@@ -9,6 +9,7 @@
 #include "game/field/GameServices.h"
 #include "game/field/FieldTextures.h"
 #include "game/field/MatchState.h"
+#include "platform/NiRenderer.h"
 
 NI_IMPLEMENT_RTTI(BallNode, NiNode)
 
@@ -47,6 +48,7 @@ int32_t BallNode::Create(MatchState* owner) {
         FieldTextures::SwapByImage(mModel, "balltext00.bmp", texture);
     }
     mModel->AttachProperty(FieldTextures::MakeTextureMode());
+    PrepareDirtTextures();
 
     AttachChild(mModel);
     SetTranslate(Vec3(0.0f, -1.5f, 0.0f));
@@ -133,12 +135,26 @@ void BallNode::AddDirt() {
 }
 
 void BallNode::SetDirtTexture(int level) {
-    char name[32];
-    std::snprintf(name, sizeof name, "balltext0%d.bmp", level);
-    RefPtr<NiTextureProperty> texture = FieldTextures::Get(name);
+    NiTextureProperty* texture = GetDirtTexture(level);
     if (!texture || !mModel) return;
     texture->SetName(TEXTURE_NAME);
     FieldTextures::SwapByName(mModel, TEXTURE_NAME, texture);
+}
+
+// Each dirt level's texture is read and made ready in video memory now, so that the change at an
+// inning's end reads and uploads nothing; the ball keeps its clean texture.
+void BallNode::PrepareDirtTextures() {
+    for (int level = 0; level <= MAX_DIRT; ++level) {
+        char name[32];
+        std::snprintf(name, sizeof name, "balltext0%d.bmp", level);
+        mDirtTextures[level] = FieldTextures::Get(name);
+    }
+    NiRenderer* renderer = gGameServices.GetRenderer();
+    for (int level = 1; level <= MAX_DIRT; ++level) {
+        SetDirtTexture(level);
+        if (renderer) renderer->Prepare(mModel);
+    }
+    SetDirtTexture(0);
 }
 
 void BallNode::UpdateTrail(float time, float dt) {
@@ -181,5 +197,6 @@ void BallNode::Destroy() {
         gGameServices.DetachFromLayer2(mTrail);
         mTrail = nullptr;
     }
+    for (auto& texture : mDirtTextures) texture = nullptr;
     mOwner = nullptr;
 }

@@ -8,6 +8,7 @@
 #include "framework/nix3DMaxModel.h"
 #include "framework/nixRigidBody.h"
 #include "platform/NiNode.h"
+#include "platform/NiProperty.h"
 
 class BallTrailEffect;
 class MatchState;
@@ -23,7 +24,8 @@ public:
     BallNode();
     ~BallNode() override;
 
-    // Body, model, dirt texture, trail (when the BallTrail option is on). 0, or -1 when the body
+    // Body, model, dirt textures (every level read and made ready in video memory, the clean one
+    // shown), trail (when the BallTrail option is on). 0, or -1 when the body
     // cannot be made, the game settings are missing or the model does not load.
     int32_t Create(MatchState* owner);
     void AddToPhysics(nixRigidBodyManager* manager);
@@ -40,6 +42,10 @@ public:
     void AddDirt();
     void SetDirtTexture(int level);
     int GetDirt() const { return mDirt; }
+    // The texture of a dirt level, read when the ball was made; null when it did not load.
+    NiTextureProperty* GetDirtTexture(int level) const {
+        return level >= 0 && level <= MAX_DIRT ? mDirtTextures[level].Get() : nullptr;
+    }
 
     void UpdateTrail(float time, float dt);
     void ResetTrail(bool show, float delay);
@@ -53,13 +59,14 @@ public:
     bool IsContactReported() const { return mContactReported != 0; }
     void SetGrounded(bool grounded);
 
-    // Lets go of body, model, trail and owner (the body holds this node: without it neither is freed).
+    // Lets go of body, model, dirt textures, trail and owner (the body holds this node: without it neither is freed).
     void Destroy();
 
     // The body's contact callback: reports the first contact of a flight; false keeps the bounce.
     static bool OnContact(nixRigidBody* body, const char* name, uint32_t user);
 
 private:
+    void PrepareDirtTextures();
     void LaunchWithoutDrag(const Vec3& from, const Vec3& velocity, const Mat3& spin);
     uint8_t mContactReported = 0;
     RefPtr<nixRigidBody> mBody;
@@ -67,5 +74,6 @@ private:
     RefPtr<BallTrailEffect> mTrail;
     MatchState* mOwner = nullptr;
     int mDirt = 0;
+    RefPtr<NiTextureProperty> mDirtTextures[MAX_DIRT + 1];
     Vec3 mLaunchPoint;
 };

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/nixScratchImage.h"
 #include "framework/nixTextureCache.h"
 #include "game/data/GameSettings.h"
 #include "game/data/TeamRecord.h"
@@ -20,7 +21,9 @@ std::unique_ptr<PlatformFont> CreateHudFont(int points) {
 }
 
 RefPtr<NiImage> LoadHudPicture(const char* name) {
-    return LoadImageFile(GameSettings::FieldTexturePath(name).c_str(), 2, nullptr);
+    RefPtr<NiImage> picture = LoadImageFile(GameSettings::FieldTexturePath(name).c_str(), 2, nullptr);
+    if (NiRenderer* renderer = nixScratchImage::GetRenderer(); renderer && picture) renderer->PrepareImage(picture);
+    return picture;
 }
 
 std::string CardAverageText(double average) {

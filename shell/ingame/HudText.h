@@ -26,7 +26,8 @@ void DrawHudTexts(PlatformDC* dc, const std::vector<HudText>& texts);
 // A bold "Arial" of the point size at the screen's pixels per inch; null when no face is found.
 std::unique_ptr<PlatformFont> CreateHudFont(int points);
 
-// A picture of the field texture folder, as the panels load theirs; null when it cannot be read.
+// A picture of the field texture folder, as the panels load theirs, made ready for blits at once
+// (a panel's first drawing in play uploads nothing); null when it cannot be read.
 RefPtr<NiImage> LoadHudPicture(const char* name);
 
 // The card form: ".333", "1.000" from 0.9995 up, ".000" without at-bats.

@@ -55,20 +55,6 @@ size_t Words(const char* text) {
     return n;
 }
 
-std::vector<std::string> AllNames() {
-    std::vector<std::string> names;
-    auto add = [&](const char (*rows)[32], int count) {
-        for (int i = 0; i < count; ++i) names.emplace_back(rows[i]);
-    };
-    add(Announcer::kBat, Announcer::BAT_ROWS);
-    add(Announcer::kField, Announcer::FIELD_ROWS);
-    add(Announcer::kOver, Announcer::OVER_ROWS);
-    add(Announcer::kHit, Announcer::HIT_ROWS);
-    add(Announcer::kPitch, Announcer::PITCH_ROWS);
-    add(Announcer::kStand, Announcer::STAND_ROWS);
-    return names;
-}
-
 DataPiece* NarrationPiece() {
     for (DataPiece* p : DataPiece::Registry())
         if (std::string(p->GetName()) == "narration") return p;
@@ -82,7 +68,7 @@ TEST(NarrationPiece, EveryClipIsSpeechUnderItsExactNameAndTwoRunsGiveTheSameByte
     ASSERT_TRUE(piece->Write(DataContext{first.Path()}));
     ASSERT_TRUE(piece->Write(DataContext{second.Path()}));
 
-    const std::vector<std::string> names = AllNames();
+    const std::vector<std::string> names = Announcer::AllClips();
     ASSERT_EQ(std::set<std::string>(names.begin(), names.end()).size(), 139u);
     std::vector<double> seconds, words;
     for (const std::string& name : names) {

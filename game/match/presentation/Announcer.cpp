@@ -44,6 +44,18 @@ const char Announcer::kPitch[PITCH_ROWS][32] = {"pitch01a.wav", "pitch01b.wav", 
 
 const char Announcer::kStand[STAND_ROWS][32] = {"stand01c.wav", "stand02c.wav", "stand03c.wav", "stand04b.wav"};
 
+std::vector<std::string> Announcer::AllClips() {
+    std::vector<std::string> names;
+    auto add = [&](const char (*table)[32], int32_t rows) { names.insert(names.end(), table, table + rows); };
+    add(kBat, BAT_ROWS);
+    add(kField, FIELD_ROWS);
+    add(kOver, OVER_ROWS);
+    add(kHit, HIT_ROWS);
+    add(kPitch, PITCH_ROWS);
+    add(kStand, STAND_ROWS);
+    return names;
+}
+
 Announcer::~Announcer() {
     mQueue.clear();
     mChannel = nullptr;
@@ -53,6 +65,7 @@ bool Announcer::Init() {
     mChannel = new (std::nothrow) nix3DSoundSet(1);
     if (!mChannel) return false;
     mChannel->NiA3dSource::SetGain(1.0f);
+    for (const std::string& clip : AllClips()) mKept.Keep(GameSettings::NarrationPath(clip.c_str()));
     return true;
 }
 

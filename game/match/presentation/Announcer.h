@@ -32,13 +32,17 @@ public:
     static const char kPitch[PITCH_ROWS][32];
     static const char kStand[STAND_ROWS][32];
 
+    // Every clip of the six tables, table by table in the order above.
+    static std::vector<std::string> AllClips();
+
     Announcer() = default;
     // Lets go of the channel; cues still queued are dropped unplayed.
     ~Announcer();
     Announcer(const Announcer&) = delete;
     Announcer& operator=(const Announcer&) = delete;
 
-    // Makes the channel at source gain 1.0; false when it cannot be made.
+    // Makes the channel at source gain 1.0 and reads every clip of the tables now, so that a comment
+    // in play reads no file (a missing clip is left silent); false when the channel cannot be made.
     bool Init();
 
     // A row outside its table does nothing; a start time below 0 plays the row now, any other
@@ -77,4 +81,5 @@ private:
     std::vector<std::unique_ptr<NarrationCue>> mQueue;
     RefPtr<nix3DSoundSet> mChannel;
     CueObserver mObserver;
+    nixKeptSounds mKept;
 };

@@ -21,6 +21,7 @@ bool CrowdAmbience::Init() {
         if (!channel) return false;
     }
     for (auto& channel : mChannels) channel->NiA3dSource::SetGain(1.0f);
+    for (const char* name : kCrowdSoundTable) mKept.Keep(GameSettings::CrowdSoundPath(name));
     mChannels[0]->SetLoop(true);
     Stop();
     Start();

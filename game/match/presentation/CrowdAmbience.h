@@ -21,8 +21,9 @@ public:
     CrowdAmbience(const CrowdAmbience&) = delete;
     CrowdAmbience& operator=(const CrowdAmbience&) = delete;
 
-    // Makes both channels at source gain 1.0, sets channel 0 to loop and starts the murmur; false
-    // when a channel cannot be made.
+    // Makes both channels at source gain 1.0, reads every clip of the table (so that a reaction in
+    // play reads no file), sets channel 0 to loop and starts the murmur; false when a channel cannot
+    // be made.
     bool Init();
     // Plays the row on the channel at the CrowdVolume option's gain (taken when the clip starts),
     // unless CrowdVolume or the install value Sound is 0. A channel or row out of range, or a
@@ -43,4 +44,5 @@ public:
 private:
     RefPtr<nix3DSoundSet> mChannels[CHANNEL_COUNT];
     PlayObserver mObserver;
+    nixKeptSounds mKept;
 };

@@ -33,8 +33,10 @@
 #include "game/field/TeamSquad.h"
 #include "game/field/qvtRevarazaScene.h"
 #include "game/match/play/PlayManager.h"
+#include "game/match/presentation/Announcer.h"
 #include "game/match/presentation/CameraDirector.h"
 #include "game/match/presentation/ClodTriangleCounter.h"
+#include "game/match/presentation/CrowdAmbience.h"
 #include "game/match/presentation/SkyController.h"
 #include "game/match/session/GameSession.h"
 #include "platform/NiGLRenderer.h"
@@ -51,6 +53,7 @@
 #include "shell/frontend/TournamentSetupWindow.h"
 #include "shell/ingame/BoxScorePanel.h"
 #include "shell/ingame/DerbyLeaderPanel.h"
+#include "shell/ingame/DiamondPanel.h"
 #include "shell/ingame/GameWindow.h"
 #include "shell/ingame/MessageBoxWindow.h"
 #include "shell/ingame/PauseMenuWindow.h"
@@ -761,6 +764,49 @@ TEST_F(GameOnScreen, TheTrailIsReadyAndTheLineScoreIsDrawnOnlyWhenItChanges) {
     for (int i = 0; i < 3; ++i) effects->PlayGroundHit(i);
     Frame();
     EXPECT_EQ(nixFrameTrace::Take().fileReads, 0);
+}
+
+// Nothing that play brings up stops a frame to read a file or to upload a picture seen for the first
+// time: the radar's pictures and every dirt level of the ball are in video memory once the window
+// is open, and no frame reads a data file through a minute of play, with the crowd's reactions and
+// the narrator's comments, nor when the ball takes on each level of dirt (as at an inning's end).
+TEST_F(GameOnScreen, PlayReadsNoDataFileInItsFrames) {
+    StartComputerGame();
+    auto* gl = dynamic_cast<NiGLRenderer*>(app->GetRenderer().Get());
+    ASSERT_TRUE(gl);
+    DiamondPanel* radar = Window()->GetDiamond();
+    ASSERT_TRUE(radar);
+    for (int i = 0; i < DiamondPanel::PICTURE_COUNT; ++i) {
+        ASSERT_TRUE(radar->GetPicture(i)) << i;
+        EXPECT_TRUE(gl->HasTextureOf(radar->GetPicture(i))) << "radar picture " << i;
+    }
+    BallNode* ball = Game()->GetPlayManager()->GetBall();
+    ASSERT_TRUE(ball);
+    for (int level = 0; level <= BallNode::MAX_DIRT; ++level) {
+        NiTextureProperty* texture = ball->GetDirtTexture(level);
+        ASSERT_TRUE(texture && texture->GetImage()) << level;
+        EXPECT_TRUE(gl->HasTextureOf(texture->GetImage())) << "dirt level " << level;
+    }
+
+    int comments = 0, reactions = 0;
+    Game()->GetAnnouncer()->SetCueObserver([&](const char*, float) { ++comments; });
+    Game()->GetCrowd()->SetPlayObserver([&](int32_t channel, int32_t) { reactions += channel == 1; });
+    nixFrameTrace::SetOn(true);
+    std::vector<std::string> read;
+    auto frame = [&] {
+        Frame();
+        for (const std::string& name : nixFrameTrace::Take().filesRead) read.push_back(name);
+    };
+    while (Game()->GetMatchClock() < 60.0f) frame();
+    EXPECT_GT(comments, 0);
+    EXPECT_GT(reactions, 0);
+    for (int level = 1; level <= BallNode::MAX_DIRT; ++level) {
+        ball->AddDirt();
+        frame();
+    }
+    EXPECT_EQ(ball->GetDirt(), BallNode::MAX_DIRT);
+    nixFrameTrace::SetOn(false);
+    EXPECT_EQ(read, std::vector<std::string>{}) << "read in play";
 }
 
 // Both derby batters' short names head their rows of the scoreboard, the computer's target row too,

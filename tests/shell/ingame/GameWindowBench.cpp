@@ -183,12 +183,14 @@ void BM_GameWindowInning(benchmark::State& state) {
     state.counters["slow_none_of_these"] = unexplained;
     if (const char* path = std::getenv("REVARAZA_FRAME_TRACE")) {
         if (FILE* out = std::fopen(path, "w")) {
-            std::fprintf(out, "frame ms scene hud update present uploads file_reads redraws heap_grew\n");
+            std::fprintf(out, "frame ms scene hud update present uploads file_reads redraws heap_grew files\n");
             for (size_t i = 0; i < frames.size(); ++i) {
                 const Traced& f = frames[i];
-                std::fprintf(out, "%zu %.3f %.3f %.3f %.3f %.3f %d %d %d %d\n", i, f.ms, f.phases.ms[0], f.phases.ms[1],
+                std::fprintf(out, "%zu %.3f %.3f %.3f %.3f %.3f %d %d %d %d", i, f.ms, f.phases.ms[0], f.phases.ms[1],
                              f.phases.ms[2], f.phases.ms[3], f.uploads, f.phases.fileReads, f.phases.redraws,
                              int(f.heapGrew));
+                for (const std::string& name : f.phases.filesRead) std::fprintf(out, " %s", name.c_str());
+                std::fprintf(out, "\n");
             }
             std::fclose(out);
         }

@@ -1,5 +1,5 @@
 // The announcer on OpenAL Soft's null device, with its clips served from memory: which clips are
-// played when, in what order, at what gain, and which never are.
+// played when, in what order, at what gain, and which never are; every clip is read before the play.
 
 #include <gtest/gtest.h>
 
@@ -15,29 +15,32 @@
 
 namespace {
 
-std::vector<std::string>* gPlayed = nullptr;
+constexpr size_t kFolder = sizeof "Data\\Sounds\\nar\\" - 1;
+std::vector<std::string>* gRead = nullptr;
 
 class AnnouncerTest : public SoundDeviceTest {
 protected:
     void SetUp() override {
         SoundDeviceTest::SetUp();
-        gPlayed = &mPlayed;
-        // Every narration clip is a two-second tone, so a clip is still playing when checked; each
-        // file read is one clip started.
+        gRead = &mRead;
+        // Every narration clip is a two-second tone, so a clip is still playing when checked.
         mOldReader = nix3DSoundSet::SetFileReader([](const char* name, const nix3DSoundSet::Consumer& use) {
             static const std::vector<uint8_t> tone = ToneWav(2.0);
             std::string path = name;
             if (path.rfind("Data\\Sounds\\nar\\", 0) != 0) return false;
-            gPlayed->push_back(path.substr(16));
+            gRead->push_back(path.substr(kFolder));
             use(tone.data(), uint32_t(tone.size()));
             return true;
         });
         SetLevels(5, 10);
         ASSERT_TRUE(mAnnouncer.Init());
+        mReadAtInit = mRead;
+        mRead.clear();
     }
     void TearDown() override {
+        EXPECT_TRUE(mRead.empty()) << "a clip was read after the announcer was made: " << mRead.front();
         nix3DSoundSet::SetFileReader(mOldReader);
-        gPlayed = nullptr;
+        gRead = nullptr;
         SoundDeviceTest::TearDown();
     }
     static void SetLevels(int narrator, int sound) {
@@ -50,10 +53,17 @@ protected:
         return out;
     }
     bool Playing() const { return mAnnouncer.GetChannel()->GetState() == NiA3dSource::PLAYING; }
+    // The clips the channel was given to play, in the order first played.
+    static std::vector<std::string> Played(const Announcer& announcer) {
+        std::vector<std::string> out;
+        for (const std::string& s : announcer.GetChannel()->GetSounds()) out.push_back(s.substr(kFolder));
+        return out;
+    }
+    std::vector<std::string> Played() const { return Played(mAnnouncer); }
 
     ScratchSettings mSettings;
     nix3DSoundSet::FileReader mOldReader;
-    std::vector<std::string> mPlayed;
+    std::vector<std::string> mRead, mReadAtInit;
     Announcer mAnnouncer;
 };
 
@@ -62,6 +72,8 @@ TEST_F(AnnouncerTest, InitMakesOneHeadRelativeChannelAtFullSourceGain) {
     EXPECT_EQ(mAnnouncer.GetChannel()->GetType(), 1);
     EXPECT_FLOAT_EQ(mAnnouncer.GetChannel()->NiA3dSource::GetGain(), 1.0f);
     EXPECT_TRUE(mAnnouncer.GetQueue().empty());
+    // Every clip of the six tables was read, once, when the channel was made.
+    EXPECT_EQ(mReadAtInit, Announcer::AllClips());
 }
 
 TEST_F(AnnouncerTest, EachTableTakesItsRowsAndRefusesTheRest) {
@@ -97,18 +109,19 @@ TEST_F(AnnouncerTest, EachTableTakesItsRowsAndRefusesTheRest) {
 
 TEST_F(AnnouncerTest, ANegativeStartPlaysAtOnceAndZeroIsQueued) {
     mAnnouncer.CueOver(2, -1.0f);
-    EXPECT_EQ(mPlayed, std::vector<std::string>{"over03a.wav"});
+    EXPECT_EQ(Played(), std::vector<std::string>{"over03a.wav"});
     EXPECT_EQ(mAnnouncer.GetChannel()->GetCurrentSound(), "Data\\Sounds\\nar\\over03a.wav");
     EXPECT_TRUE(Playing());
     EXPECT_TRUE(mAnnouncer.GetQueue().empty());
 
     mAnnouncer.CueBat(3, 0.0f);
-    EXPECT_EQ(mPlayed.size(), 1u);
+    EXPECT_EQ(Played().size(), 1u);
     ASSERT_EQ(Queued().size(), 1u);
     mAnnouncer.Update(0.0f, 0.016f);
     EXPECT_EQ(Queued().size(), 1u);
     mAnnouncer.Update(0.0001f, 0.016f);
-    EXPECT_EQ(mPlayed.back(), "bat02c.wav");
+    EXPECT_EQ(Played().back(), "bat02c.wav");
+    EXPECT_EQ(mAnnouncer.GetChannel()->GetCurrentSound(), "Data\\Sounds\\nar\\bat02c.wav");
     EXPECT_TRUE(mAnnouncer.GetQueue().empty());
 }
 
@@ -119,18 +132,19 @@ TEST_F(AnnouncerTest, UpdatePlaysCuesDueStrictlyBeforeItsTimeInQueueOrder) {
     mAnnouncer.CuePitch(1, 1.5f);
 
     mAnnouncer.Update(1.0f, 0.1f);  // the cue at 1.0 is due now, not before: it waits
-    EXPECT_TRUE(mPlayed.empty());
+    EXPECT_TRUE(Played().empty());
     EXPECT_EQ(Queued().size(), 4u);
 
     mAnnouncer.Update(2.5f, 0.1f);
     // Three were due: played in the order they were queued, each cutting off the one before.
-    EXPECT_EQ(mPlayed, (std::vector<std::string>{"bat07a.wav", "FLY09B.WAV", "pitch01b.wav"}));
+    EXPECT_EQ(Played(), (std::vector<std::string>{"bat07a.wav", "FLY09B.WAV", "pitch01b.wav"}));
     EXPECT_EQ(mAnnouncer.GetChannel()->GetCurrentSound(), "Data\\Sounds\\nar\\pitch01b.wav");
     EXPECT_TRUE(Playing());
     EXPECT_EQ(Queued(), (std::vector<std::pair<std::string, float>>{{"field08a.wav", 3.0f}}));
 
     mAnnouncer.Update(3.5f, 0.1f);
-    EXPECT_EQ(mPlayed.back(), "field08a.wav");
+    EXPECT_EQ(Played().back(), "field08a.wav");
+    EXPECT_EQ(mAnnouncer.GetChannel()->GetCurrentSound(), "Data\\Sounds\\nar\\field08a.wav");
     EXPECT_TRUE(mAnnouncer.GetQueue().empty());
 }
 
@@ -140,20 +154,23 @@ TEST_F(AnnouncerTest, SilencedNarratorPlaysNothingButStillDropsDueCues) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "NarratorVolume " << c.narrator << " Sound " << c.sound);
         SetLevels(c.narrator, c.sound);
-        mPlayed.clear();
-        mAnnouncer.GetChannel()->Stop();
-        mAnnouncer.CueBat(0, 0.5f);
-        mAnnouncer.CueBat(1, 5.0f);
-        mAnnouncer.Update(1.0f, 0.1f);
-        EXPECT_EQ(Queued(), (std::vector<std::pair<std::string, float>>{{"bat01c.wav", 5.0f}}));
-        EXPECT_EQ(mPlayed.size(), c.plays ? 1u : 0u);
-        EXPECT_EQ(Playing(), c.plays);
+        // A narrator of its own for each case, so that its channel has played nothing before.
+        Announcer a;
+        ASSERT_TRUE(a.Init());
+        a.CueBat(0, 0.5f);
+        a.CueBat(1, 5.0f);
+        a.Update(1.0f, 0.1f);
+        ASSERT_EQ(a.GetQueue().size(), 1u);
+        EXPECT_EQ(a.GetQueue()[0]->name, "bat01c.wav");
+        EXPECT_FLOAT_EQ(a.GetQueue()[0]->start, 5.0f);
+        EXPECT_EQ(Played(a), c.plays ? std::vector<std::string>{"bat01b.wav"} : std::vector<std::string>{});
+        EXPECT_EQ(a.GetChannel()->GetState() == NiA3dSource::PLAYING, c.plays);
         if (c.plays) {
-            EXPECT_FLOAT_EQ(mAnnouncer.GetChannel()->GetGain(), c.gain);
+            EXPECT_FLOAT_EQ(a.GetChannel()->GetGain(), c.gain);
         }
-        mAnnouncer.CueField(0, -1.0f);
-        EXPECT_EQ(mPlayed.size(), c.plays ? 2u : 0u);
-        mAnnouncer.Clear();
+        a.CueField(0, -1.0f);
+        EXPECT_EQ(Played(a), c.plays ? (std::vector<std::string>{"bat01b.wav", "field01a.wav"}) : std::vector<std::string>{});
+        a.Clear();
     }
 }
 
@@ -166,7 +183,7 @@ TEST_F(AnnouncerTest, ClearStopsTheClipAndQueuedCuesNeverPlay) {
     EXPECT_FALSE(Playing());
     EXPECT_TRUE(mAnnouncer.GetQueue().empty());
     mAnnouncer.Update(10.0f, 0.1f);
-    EXPECT_EQ(mPlayed, std::vector<std::string>{"over01a.wav"});
+    EXPECT_EQ(Played(), std::vector<std::string>{"over01a.wav"});
 }
 
 TEST_F(AnnouncerTest, ObserverHearsEveryAcceptedCueWithItsStart) {

@@ -1,5 +1,5 @@
 // The crowd on OpenAL Soft's null device, with its clips served from memory: the murmur's start
-// and stop, the reactions' channel, and the volume rule.
+// and stop, the reactions' channel, the volume rule, and every clip read before the play.
 
 #include <gtest/gtest.h>
 
@@ -14,42 +14,58 @@
 
 namespace {
 
-std::vector<std::string>* gStarted = nullptr;
+constexpr size_t kFolder = sizeof "Data\\Sounds\\sfx\\crowd\\" - 1;
+std::vector<std::string>* gRead = nullptr;
 
 class CrowdAmbienceTest : public SoundDeviceTest {
 protected:
     void SetUp() override {
         SoundDeviceTest::SetUp();
-        gStarted = &mStarted;
+        gRead = &mRead;
         mOldReader = nix3DSoundSet::SetFileReader([](const char* name, const nix3DSoundSet::Consumer& use) {
             static const std::vector<uint8_t> tone = ToneWav(2.0);
             std::string path = name;
             if (path.rfind("Data\\Sounds\\sfx\\crowd\\", 0) != 0) return false;
-            gStarted->push_back(path.substr(22));
+            gRead->push_back(path.substr(kFolder));
             use(tone.data(), uint32_t(tone.size()));
             return true;
         });
         SetLevels(5, 10);
     }
     void TearDown() override {
+        EXPECT_TRUE(mRead.empty()) << "a clip was read after the crowd was made: " << mRead.front();
         nix3DSoundSet::SetFileReader(mOldReader);
-        gStarted = nullptr;
+        gRead = nullptr;
         SoundDeviceTest::TearDown();
     }
     static void SetLevels(int crowd, int sound) {
         ASSERT_TRUE(GameSettings().SetCrowdVolume(crowd));
         ASSERT_TRUE(RegSetInt(GameSettings::GetRegistryKey(), "Sound", sound));
     }
+    // Makes the crowd, which reads every clip of the table then and none later.
+    void Init(CrowdAmbience& crowd) {
+        ASSERT_TRUE(crowd.Init());
+        EXPECT_EQ(mRead, std::vector<std::string>(std::begin(CrowdAmbience::kCrowdSoundTable),
+                                                  std::end(CrowdAmbience::kCrowdSoundTable)));
+        mRead.clear();
+    }
+    // The clips the channel was given to play, in the order first played.
+    static std::vector<std::string> Played(const CrowdAmbience& crowd, int channel) {
+        std::vector<std::string> out;
+        for (const std::string& s : crowd.GetChannel(channel)->GetSounds()) out.push_back(s.substr(kFolder));
+        return out;
+    }
+    std::vector<std::string> Played(int channel) const { return Played(mCrowd, channel); }
     NiA3dSource::State State(int channel) const { return mCrowd.GetChannel(channel)->GetState(); }
 
     ScratchSettings mSettings;
     nix3DSoundSet::FileReader mOldReader;
-    std::vector<std::string> mStarted;
+    std::vector<std::string> mRead;
     CrowdAmbience mCrowd;
 };
 
 TEST_F(CrowdAmbienceTest, InitMakesTwoChannelsAndStartsTheLoopingMurmur) {
-    ASSERT_TRUE(mCrowd.Init());
+    Init(mCrowd);
     for (int c = 0; c < 2; ++c) {
         ASSERT_NE(mCrowd.GetChannel(c), nullptr);
         EXPECT_EQ(mCrowd.GetChannel(c)->GetType(), 1);
@@ -58,21 +74,24 @@ TEST_F(CrowdAmbienceTest, InitMakesTwoChannelsAndStartsTheLoopingMurmur) {
     EXPECT_EQ(mCrowd.GetChannel(2), nullptr);
     EXPECT_TRUE(mCrowd.GetChannel(0)->GetLoop());
     EXPECT_FALSE(mCrowd.GetChannel(1)->GetLoop());
-    EXPECT_EQ(mStarted, std::vector<std::string>{"crowdloop.wav"});
+    EXPECT_EQ(Played(0), std::vector<std::string>{"crowdloop.wav"});
+    EXPECT_TRUE(Played(1).empty());
     EXPECT_EQ(State(0), NiA3dSource::PLAYING_LOOPED);
     EXPECT_FLOAT_EQ(mCrowd.GetChannel(0)->GetGain(), 0.5f);
     EXPECT_NE(State(1), NiA3dSource::PLAYING);
 }
 
 TEST_F(CrowdAmbienceTest, StartWhileRunningKeepsTheLoopAndStopSilencesBoth) {
-    ASSERT_TRUE(mCrowd.Init());
+    Init(mCrowd);
     // A second start leaves the running loop alone: it is not played again at the new volume.
     SetLevels(8, 10);
     mCrowd.Start();
     EXPECT_EQ(State(0), NiA3dSource::PLAYING_LOOPED);
     EXPECT_FLOAT_EQ(mCrowd.GetChannel(0)->GetGain(), 0.5f);
     mCrowd.Play(1, CrowdAmbience::HOME_RUN_SURGE);
-    EXPECT_EQ(mStarted, (std::vector<std::string>{"crowdloop.wav", "crwd_surge01.wav"}));
+    EXPECT_EQ(Played(0), std::vector<std::string>{"crowdloop.wav"});
+    EXPECT_EQ(Played(1), std::vector<std::string>{"crwd_surge01.wav"});
+    EXPECT_EQ(State(1), NiA3dSource::PLAYING);
     mCrowd.Stop();
     EXPECT_FALSE(mCrowd.GetChannel(0)->IsEnabled());
     EXPECT_FALSE(mCrowd.GetChannel(1)->IsEnabled());
@@ -87,7 +106,7 @@ TEST_F(CrowdAmbienceTest, StartWhileRunningKeepsTheLoopAndStopSilencesBoth) {
 }
 
 TEST_F(CrowdAmbienceTest, AReactionLeavesTheLoopAndCutsTheReactionBefore) {
-    ASSERT_TRUE(mCrowd.Init());
+    Init(mCrowd);
     mCrowd.Play(1, 1);
     mCrowd.Play(1, 7);
     EXPECT_EQ(mCrowd.GetChannel(1)->GetCurrentSound(), "Data\\Sounds\\sfx\\crowd\\crwd_whistl_short.wav");
@@ -99,7 +118,9 @@ TEST_F(CrowdAmbienceTest, AReactionLeavesTheLoopAndCutsTheReactionBefore) {
     mCrowd.Play(1, -1);
     mCrowd.Play(2, 1);
     mCrowd.Play(-1, 1);
-    EXPECT_EQ(mStarted, (std::vector<std::string>{"crowdloop.wav", "unisonclap.wav", "crwd_whistl_short.wav"}));
+    EXPECT_EQ(Played(0), std::vector<std::string>{"crowdloop.wav"});
+    EXPECT_EQ(Played(1), (std::vector<std::string>{"unisonclap.wav", "crwd_whistl_short.wav"}));
+    EXPECT_EQ(mCrowd.GetChannel(1)->GetCurrentSound(), "Data\\Sounds\\sfx\\crowd\\crwd_whistl_short.wav");
 }
 
 TEST_F(CrowdAmbienceTest, VolumeRuleSkipsClipsButStartStillEnablesBothChannels) {
@@ -108,13 +129,13 @@ TEST_F(CrowdAmbienceTest, VolumeRuleSkipsClipsButStartStillEnablesBothChannels) 
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "CrowdVolume " << c.crowd << " Sound " << c.sound);
         SetLevels(c.crowd, c.sound);
-        mStarted.clear();
         CrowdAmbience crowd;
-        ASSERT_TRUE(crowd.Init());
+        Init(crowd);
         EXPECT_TRUE(crowd.GetChannel(0)->IsEnabled());
         EXPECT_TRUE(crowd.GetChannel(1)->IsEnabled());
         crowd.Play(1, 3);
-        EXPECT_EQ(mStarted.size(), c.plays ? 2u : 0u);
+        EXPECT_EQ(Played(crowd, 0), c.plays ? std::vector<std::string>{"crowdloop.wav"} : std::vector<std::string>{});
+        EXPECT_EQ(Played(crowd, 1), c.plays ? std::vector<std::string>{"crowd02.wav"} : std::vector<std::string>{});
         EXPECT_EQ(crowd.GetChannel(0)->GetState() == NiA3dSource::PLAYING_LOOPED, c.plays);
         if (c.plays) {
             EXPECT_FLOAT_EQ(crowd.GetChannel(0)->GetGain(), c.gain);

@@ -1,10 +1,10 @@
 #pragma once
-
-#include <string>
-#include <vector>
 // Where a frame's time goes, for the frame-time benchmarks. The game window marks where each phase
 // of its frame begins; the framework counts the data-file reads and the 2-D redraws (drawing into
 // the shared off-screen image) as they happen. While tracing is off a mark costs one test.
+
+#include <string>
+#include <vector>
 
 class nixFrameTrace {
 public:

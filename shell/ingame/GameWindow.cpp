@@ -246,16 +246,19 @@ void GameWindow::HandleKeys() {
     mCoveredLastFrame = covered;
     if (!now || !before || covered || answered) return;
     auto pressed = [&](int key) { return (now[key] & 0x80) && !(before[key] & 0x80); };
-    if (mGameOverTimer > 0.0f) {
-        // During the game-over sequence every key, Escape too, ends the phase on screen.
+    const bool pause = pressed(kEscape);
+    if (pause) {
+        if (CrowdAmbience* crowd = Crowd()) crowd->Stop();
+        mNextWindow = SCREEN_PAUSE;
+    }
+    // Escape opens the pause menu during the game-over sequence too, rather than ending its phase
+    // (which would end the game in the same frame); every other key ends the phase on screen.
+    if (mGameOverTimer > 0.0f && !pause) {
         for (int key = 0; key < 256; ++key)
             if (pressed(key)) {
                 mGameOverTimer = 0.0f;
                 break;
             }
-    } else if (pressed(kEscape)) {
-        if (CrowdAmbience* crowd = Crowd()) crowd->Stop();
-        mNextWindow = SCREEN_PAUSE;
     }
     if (pressed(kF1) && mScoreboard) {
         if (mScoreboardPinned) {

@@ -506,23 +506,21 @@ TEST_F(GameOnScreen, GameOverSequenceCommitsOnceAndWritesTheTeamFile) {
         EXPECT_EQ(awayAfter[i], awayBefore[i] + awayGame[i]) << i;
     }
 
-    // Left for the pause menu and resumed during the summary: the sequence starts again from its
-    // banner, and the statistics are not counted twice.
-    app->ChangeScreen(SCREEN_PAUSE);
-    ASSERT_EQ(app->GetCurrentScreenId(), SCREEN_PAUSE);
+    // Escape during the summary opens the pause menu rather than ending the phase; resumed, the
+    // sequence starts again from its banner, and the statistics are not counted twice.
+    ASSERT_TRUE(PressUntil(SDL_SCANCODE_ESCAPE, [&] { return app->GetCurrentScreenId() == SCREEN_PAUSE; }));
     static_cast<PauseMenuWindow*>(app->GetScreen(SCREEN_PAUSE))->OnActivate(PauseMenuWindow::RESUME);
     Frame();
     ASSERT_EQ(app->GetCurrentScreenId(), SCREEN_GAME);
     Frame();
     EXPECT_FALSE(window->IsSummaryShown());
     ASSERT_TRUE(window->GetBanner(0));
-    // Escape is one of the keys that end a phase: it does not open the pause menu.
-    EXPECT_TRUE(PressUntil(SDL_SCANCODE_ESCAPE, [&] { return window->IsSummaryShown(); }));
+    EXPECT_TRUE(PressUntil(SDL_SCANCODE_SPACE, [&] { return window->IsSummaryShown(); }));
     EXPECT_EQ(app->GetCurrentScreenId(), SCREEN_GAME);
     EXPECT_EQ(SeasonCounters(*home), homeAfter);
     EXPECT_EQ(SeasonCounters(*away), awayAfter);
 
-    EXPECT_TRUE(PressUntil(SDL_SCANCODE_ESCAPE, [&] { return app->GetCurrentScreenId() == SCREEN_MAIN_MENU; }));
+    EXPECT_TRUE(PressUntil(SDL_SCANCODE_SPACE, [&] { return app->GetCurrentScreenId() == SCREEN_MAIN_MENU; }));
     EXPECT_FALSE(app->GetGame());
 
     // The file written at the end holds the new season counters.

@@ -184,6 +184,8 @@ protected:
         Match()->mOuts = 2;
         return RunUntil(60 * 60 * 5, [&] { return Game()->GetPlayManager()->IsGameOver(); });
     }
+    // Defined below, after the game set-up it starts from.
+    void PlayToTheSummary();
     // A key pressed for one frame and released in the next. The window takes the keyboard focus
     // first: the keyboard is read only while the game's window has it, and other programs' windows
     // share the X server.
@@ -534,16 +536,22 @@ TEST_F(GameOnScreen, GameOverSequenceCommitsOnceAndWritesTheTeamFile) {
     reread->Close();
 }
 
-// A game whose team file cannot be written at its end: the game window is left for the main menu
-// as always, and the message stands over the main menu until it is answered. Then the next game
-// gets its own head-up display and plays, and message boxes show again.
-TEST_F(GameOnScreen, AFailedTeamFileWriteAtTheEndIsToldAndTheNextGamePlays) {
+// A computer game from the bottom of the seventh played to its game over, a key then pressed to
+// bring up the summary.
+void GameOnScreen::PlayToTheSummary() {
     StartComputerGame();
     ASSERT_TRUE(Match());
     SetBottomOfTheSeventh(*Match());
     ASSERT_TRUE(PlayToTheGameOver()) << "no end";
+    ASSERT_TRUE(PressUntil(SDL_SCANCODE_SPACE, [&] { return Window()->IsSummaryShown(); }));
+}
+
+// A game whose team file cannot be written at its end: the game window is left for the main menu
+// as always, and the message stands over the main menu until it is answered. Then the next game
+// gets its own head-up display and plays, and message boxes show again.
+TEST_F(GameOnScreen, AFailedTeamFileWriteAtTheEndIsToldAndTheNextGamePlays) {
+    ASSERT_NO_FATAL_FAILURE(PlayToTheSummary());
     GameWindow* window = Window();
-    ASSERT_TRUE(PressUntil(SDL_SCANCODE_SPACE, [&] { return window->IsSummaryShown(); }));
     PlatformSafeFile::SetFaultHook([](PlatformSafeFile::Step step) { return step == PlatformSafeFile::Step::RENAME; });
     const bool told = PressUntil(SDL_SCANCODE_SPACE, [&] { return app->IsMessageShown(); });
     PlatformSafeFile::SetFaultHook({});
@@ -581,6 +589,27 @@ TEST_F(GameOnScreen, AFailedTeamFileWriteAtTheEndIsToldAndTheNextGamePlays) {
     static_cast<PauseMenuWindow*>(app->GetScreen(SCREEN_PAUSE))->OnActivate(PauseMenuWindow::MAIN_MENU);
     EXPECT_TRUE(app->IsMessageShown());
     EXPECT_EQ(app->GetCurrentScreenId(), SCREEN_MESSAGE_BOX);
+}
+
+// The frame in which the summary runs out ends the game, and by the end of that frame the head-up
+// display is down: the frame draws after the game has gone, and the window is left only after it.
+TEST_F(GameOnScreen, TheFrameThatEndsTheGameTakesItsHeadUpDisplayDown) {
+    ASSERT_NO_FATAL_FAILURE(PlayToTheSummary());
+    GameWindow* window = Window();
+    ASSERT_TRUE(window->GetScoreboard());
+    ASSERT_TRUE(window->GetDiamond());
+    // The window's own frame as the main loop runs it, the summary's time run out in it; the loop
+    // switches to the window it names once the frame is over.
+    const float dt = GameWindow::SUMMARY_SECONDS + 1.0f;
+    t += dt;
+    EXPECT_EQ(window->Update(float(t), dt), SCREEN_MAIN_MENU);
+    EXPECT_FALSE(app->GetGame());
+    EXPECT_EQ(app->GetCurrentScreen(), window);
+    EXPECT_FALSE(window->GetScoreboard());
+    EXPECT_FALSE(window->GetDiamond());
+    EXPECT_EQ(window->GetControlCount(), 0);
+    Frame();
+    EXPECT_EQ(app->GetCurrentScreenId(), SCREEN_MAIN_MENU);
 }
 
 // A one-batter derby of 10 outs from its set-up with a team beyond the sixth of its row, the

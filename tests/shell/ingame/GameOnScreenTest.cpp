@@ -793,6 +793,59 @@ TEST_F(GameOnScreen, TheTrailIsReadyAndTheLineScoreIsDrawnOnlyWhenItChanges) {
     EXPECT_EQ(nixFrameTrace::Take().fileReads, 0);
 }
 
+// A banner keeps the picture of its text: frames that show the same text blit that picture without
+// drawing it again, and the frame after the text changes draws and shows the new text. Where the
+// picture is not black (the black is keyed out) the screen holds its very pixels.
+TEST_F(GameOnScreen, ABannerIsDrawnAgainOnlyWhenItsTextChanges) {
+    StartComputerGame();
+    GameWindow* window = Window();
+    // A slot that play does not use, shown longer than the frames below.
+    const int slot = 3;
+    window->ShowBanner("Strike !", slot, 60.0f);
+    BannerText* banner = window->GetBanner(slot);
+    ASSERT_TRUE(banner);
+    const int left = banner->GetLeft(), top = banner->GetTop(), right = banner->GetRight(), bottom = banner->GetBottom();
+    // The pixels of the banner's picture that are not black, against the screen's at the same place.
+    auto check = [&](const char* name) {
+        NiImage* picture = banner->GetPicture();
+        ASSERT_TRUE(picture && picture->GetRawData());
+        ASSERT_EQ(picture->GetWidth(), right - left);
+        ASSERT_EQ(picture->GetHeight(), bottom - top);
+        const std::vector<uint8_t> screen = Screenshot(name);
+        ASSERT_EQ(screen.size(), size_t(640 * 480 * 3));
+        const uint8_t* pixels = picture->GetRawData()->GetPixels();
+        int lit = 0, differ = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                const uint8_t* p = pixels + (size_t(y - top) * (right - left) + (x - left)) * 3;
+                if (p[0] == 0 && p[1] == 0 && p[2] == 0) continue;
+                ++lit;
+                const uint8_t* s = &screen[(size_t(y) * 640 + x) * 3];
+                differ += s[0] != p[0] || s[1] != p[1] || s[2] != p[2];
+            }
+        EXPECT_GT(lit, 100) << name << ": the outline and the text";
+        EXPECT_EQ(differ, 0) << name << ": of " << lit << " lit pixels";
+    };
+    auto picturePixels = [&] {
+        const uint8_t* p = banner->GetPicture()->GetRawData()->GetPixels();
+        return std::vector<uint8_t>(p, p + size_t(right - left) * size_t(bottom - top) * 3);
+    };
+    for (int frame = 0; frame < 30; ++frame) {
+        Frame();
+        ASSERT_EQ(window->GetBanner(slot), banner) << frame;
+    }
+    EXPECT_EQ(banner->GetDrawCount(), 1) << "over 30 frames of the same text";
+    check("banner-strike");
+    const std::vector<uint8_t> strike = picturePixels();
+
+    banner->SetText("Out !");
+    for (int frame = 0; frame < 10; ++frame) Frame();
+    EXPECT_EQ(banner->GetDrawCount(), 2) << "once for the new text";
+    const std::vector<uint8_t> out = picturePixels();
+    EXPECT_NE(out, strike) << "the picture holds the new text";
+    check("banner-out");
+}
+
 // Nothing that play brings up stops a frame to read a file or to upload a picture seen for the first
 // time: the radar's pictures and every dirt level of the ball are in video memory once the window
 // is open, and no frame reads a data file through a minute of play, with the crowd's reactions and

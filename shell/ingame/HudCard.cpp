@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "framework/nixFrameTrace.h"
 #include "shell/ingame/ScreenRect.h"
 
 HudCard::HudCard(const char* text) : nixControl(text) {
@@ -77,7 +78,10 @@ bool HudCard::Redraw() {
     dc.SetBkMode(PlatformDC::TRANSPARENT);
     dc.SetTextColor(0xFFFFFF);
     DrawHudTexts(&dc, placed);
-    mCard = NiImage::Create(mPixels, 2, 7);
+    // The card keeps its image: drawn into again, it is uploaded again into the same texture.
+    if (mCard) mCard->MarkChanged();
+    else mCard = NiImage::Create(mPixels, 2, 7);
+    nixFrameTrace::CountRedraw();
     return bool(mCard);
 }
 

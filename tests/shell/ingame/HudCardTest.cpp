@@ -159,11 +159,23 @@ TEST(HudCardDraw, OutlineRuleAndTextDrawnOncePerSubject) {
     EXPECT_EQ(renderer->GetCalls()[0].x, 478);
     EXPECT_EQ(renderer->GetCalls()[0].y, 140);
     EXPECT_EQ(renderer->GetCalls()[0].flag, 1);
+    const uint32_t drawn = image->GetChangeCount();
+    const std::vector<uint8_t> first(image->GetRawData()->GetPixels(),
+                                     image->GetRawData()->GetPixels() + image->GetRawData()->GetSize());
     card.Render(0, 0);
     EXPECT_EQ(card.GetCardImage(), image.Get());  // the same subject: only blitted
+    EXPECT_EQ(image->GetChangeCount(), drawn);
+    // A new subject is drawn into the same image, which says it changed: the renderer uploads it
+    // again into the texture it has rather than making one for every batter.
+    RefPtr<PlayerRecord> next = Player("Robin Ortega", 2, 7);
+    card.SetPlayer(next);
     card.MarkDirty();
     card.Render(0, 0);
-    EXPECT_NE(card.GetCardImage(), image.Get());
+    EXPECT_EQ(card.GetCardImage(), image.Get());
+    EXPECT_NE(image->GetChangeCount(), drawn);
+    EXPECT_NE(std::vector<uint8_t>(image->GetRawData()->GetPixels(),
+                                   image->GetRawData()->GetPixels() + image->GetRawData()->GetSize()),
+              first);
     card.SetVisible(false);
     renderer->ClearCalls();
     card.Render(0, 0);

@@ -347,7 +347,6 @@ void PlayManager::Referee(float t, float dt) {
                         Report(t, {RESULT_BALL_IN_PLAY, batter});
             }
         }
-        (void)before;
     }
     UpdateStadiumLight();
 }
@@ -860,8 +859,9 @@ bool PlayManager::ResolveHit(float t, float dt) {
         ++mHomeRunsScored;
         // A hit from the moment it is struck: the winning run it drives in may end the game
         // before the ball comes down.
-        Report(t, {RESULT_BALL_IN_PLAY, CurrentBatterFigure()});
-        Report(t, {RESULT_HOME_RUN, CurrentBatterFigure()});
+        PlayerCharacter* batter = CurrentBatterFigure();
+        Report(t, {RESULT_BALL_IN_PLAY, batter});
+        Report(t, {RESULT_HOME_RUN, batter});
         if (IsDerby()) ScoreRun();
         else FieldersTakeField(t, dt);
     } else {

@@ -52,15 +52,20 @@ bool SetFileTime(const std::string& path, uint64_t fileTime) {
     return ::utimensat(AT_FDCWD, PlatformPath::Resolve(path).c_str(), times, 0) == 0;
 }
 
+// What a file of this mode is, in words; empty for a regular file.
+static std::string KindOf(mode_t mode) {
+    if (S_ISREG(mode)) return "";
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
 std::string NonRegularKind(const std::string& path) {
     struct stat st;
     if (::stat(PlatformPath::Resolve(path).c_str(), &st) != 0) return "";
-    if (S_ISREG(st.st_mode)) return "";
-    if (S_ISDIR(st.st_mode)) return "a folder";
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
-    if (S_ISFIFO(st.st_mode)) return "a named pipe";
-    if (S_ISSOCK(st.st_mode)) return "a socket";
-    return "not a regular file";
+    return KindOf(st.st_mode);
 }
 
 ReadResult ReadWhole(const std::string& path, std::string* bytes, std::string* error) {
@@ -72,7 +77,7 @@ ReadResult ReadWhole(const std::string& path, std::string* bytes, std::string* e
         if (error) *error = std::string("it cannot be examined: ") + std::strerror(errno);
         return ReadResult::FAILED;
     }
-    if (std::string kind = NonRegularKind(resolved); !kind.empty()) {
+    if (std::string kind = KindOf(st.st_mode); !kind.empty()) {
         if (error) *error = "it is " + kind + ", not a regular file";
         return ReadResult::FAILED;
     }

@@ -10,6 +10,7 @@
 
 #include "platform/NiA3dSource.h"
 #include "platform/NiA3dWaveData.h"
+#include "platform/PlatformHash.h"
 
 // Wave data on the device, shared by the sound objects that play it. The hash and size of the file
 // bytes it came from tell a reload of the same file from a changed one.
@@ -23,12 +24,6 @@ struct NiA3dWaveBuffer {
 };
 
 namespace {
-
-uint64_t HashBytes(const uint8_t* bytes, size_t size) {
-    uint64_t h = 1469598103934665603ull;
-    for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
-    return h;
-}
 
 float Clamp01(float v) { return v > 0.0f ? std::min(v, 1.0f) : 0.0f; }
 
@@ -62,7 +57,7 @@ bool NiA3dSoundObject::LoadWaveData(const uint8_t* bytes, size_t size, std::stri
         if (error) *error = "the sound system is shut down";
         return false;
     }
-    uint64_t hash = HashBytes(bytes, bytes ? size : 0);
+    uint64_t hash = PlatformHash::Of(bytes, bytes ? size : 0);
     if (mBuffer && mBuffer->hash == hash && mBuffer->byteCount == size) return true;
 
     DetachVoice(mVoice);

@@ -19,6 +19,7 @@
 #include "platform/NiLight.h"
 #include "platform/NiNode.h"
 #include "platform/NiScreenPolygon.h"
+#include "platform/PlatformHash.h"
 #include "platform/PlatformWindowSDL.h"
 
 NI_IMPLEMENT_RTTI(NiGLRenderer, NiRenderer)
@@ -351,14 +352,11 @@ struct NiGLRenderer::Impl {
     // shown again (an idle screen then costs next to nothing). A frame's picture is known from its
     // commands only when its first command covers the whole back buffer and it renders no scene.
     struct FrameRecord {
-        uint64_t hash = 14695981039346656037ull;
+        PlatformHash hash;
         int commands = 0;
         bool covered = false;
         bool scene = false;
-        void Add(const void* data, size_t size) {
-            auto* bytes = static_cast<const uint8_t*>(data);
-            for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
-        }
+        void Add(const void* data, size_t size) { hash.Add(data, size); }
         template <class... T>
         void Command(char kind, bool coversAll, const T&... values) {
             if (commands++ == 0) covered = coversAll;
@@ -1474,7 +1472,7 @@ void NiGLRenderer::Present() {
     uint32_t exposures = PlatformWindowExposures();
     // The same picture again is not shown again; the window is still refreshed now and then, in
     // case the window system lost its contents without telling.
-    const bool same = known && g.shownKnown && drawn.hash == g.shownHash && ww == g.shownWidth &&
+    const bool same = known && g.shownKnown && drawn.hash.value == g.shownHash && ww == g.shownWidth &&
                       wh == g.shownHeight && exposures == g.shownExposures;
     if (same) {
         // The back buffer already holds this picture: what the frame kept need not be drawn.
@@ -1490,7 +1488,7 @@ void NiGLRenderer::Present() {
     }
     g.skippedPresents = 0;
     g.shownKnown = known;
-    g.shownHash = drawn.hash;
+    g.shownHash = drawn.hash.value;
     g.shownWidth = ww;
     g.shownHeight = wh;
     g.shownExposures = exposures;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/PlatformFile.h"
+#include "platform/PlatformHash.h"
 #include "platform/PlatformProcess.h"
 #include "platform/PlatformSafeFile.h"
 #include "tools/revaraza-data/Generator.h"
@@ -18,17 +19,18 @@ namespace {
 bool Digest(const fs::path& file, uint64_t* size, std::string* digest) {
     PlatformReadFile in;
     if (!in.Open(file.string())) return false;
-    uint64_t hash = 14695981039346656037ull, total = 0;
+    PlatformHash hash;
+    uint64_t total = 0;
     std::vector<char> buffer(1 << 16);
     for (;;) {
         int64_t n = in.Read(buffer.data(), buffer.size());
         if (n < 0) return false;
         if (n == 0) break;
-        for (int64_t i = 0; i < n; ++i) hash = (hash ^ uint8_t(buffer[size_t(i)])) * 1099511628211ull;
+        hash.Add(buffer.data(), size_t(n));
         total += uint64_t(n);
     }
     char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash.value));
     *digest = text;
     if (size) *size = total;
     return true;
